@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test: host unit tests (under ASan/UBSan),
+# Windows tests under Wine, short fuzz runs. Ends with one summary line.
+set -uo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${VESK_BUILD_ROOT:-$root/build}"
+
+"$root/scripts/bootstrap.sh" || exit 1
+"$root/scripts/build.sh" || { echo "0 passed, 1 failed"; exit 1; }
+
+rm -rf "$build"/{host,win64}/test-results/*.xml "$build/host/fuzz-results" \
+  "$build/host/Testing/Temporary/LastTestsFailed.log" "$build/win64/Testing/Temporary/LastTestsFailed.log"
+status=0
+
+echo "== tests: host"
+(cd "$build/host" && ctest --output-on-failure -j "$(nproc)") || status=1
+
+echo "== tests: win64 under Wine"
+"$root/scripts/wine-prefix.sh" "$build/win64" win10
+(cd "$build/win64" && VESK_BUILD_DIR="$build/win64" ctest --output-on-failure -j "$(nproc)") || status=1
+"$root/scripts/wine-prefix.sh" "$build/win64" win10 --stop
+
+echo "== fuzz: short runs"
+"$root/scripts/fuzz.sh" "$build/host" || status=1
+
+python3 "$root/scripts/summarize.py" "$build/host" "$build/win64" || status=1
+exit $status

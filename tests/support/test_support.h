@@ -1,0 +1,31 @@
+#pragma once
+// Helpers shared by the tests: fixture files and scratch folders.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vesk_test {
+
+// tests/data/<name> as a path for the running build (Z:\... under Wine).
+std::u16string DataPath(std::u16string_view name);
+// Reads or writes a whole file through the seam.
+std::vector<unsigned char> ReadFileBytes(std::u16string_view path);
+void WriteFileBytes(std::u16string_view path, std::string_view bytes);
+
+// A fresh empty scratch folder, removed with everything in it on destruction.
+// Path() ends with the platform's delimiter.
+class ScratchDir {
+public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::u16string& Path() const noexcept { return Path_; }
+  std::u16string operator/(std::u16string_view name) const { return Path_ + std::u16string(name); }
+
+private:
+  std::u16string Path_;
+};
+
+}  // namespace vesk_test

@@ -1,0 +1,22 @@
+#include "uxl/utils/exception.h"
+
+#include "uxl/sys/error.h"
+#include "uxl/text/utf.h"
+
+#include <string>
+
+namespace uxl {
+
+Exception::Exception(std::u16string message)
+    : Message_(std::move(message)), Utf8_(text::ToUtf8(Message_)) {}
+
+static std::u16string OSErrorMessage(uint32_t code) {
+  std::string head = "System Error.  Code: " + std::to_string(code) + ".\r\n";
+  return text::FromUtf8(head) + sys::SystemErrorText(code);
+}
+
+EOSError::EOSError(uint32_t errorCode) : Exception(OSErrorMessage(errorCode)), ErrorCode_(errorCode) {}
+
+void RaiseLastOSError() { throw EOSError(sys::LastErrorCode()); }
+
+}  // namespace uxl
