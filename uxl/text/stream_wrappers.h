@@ -55,6 +55,11 @@ public:
   void Flush();
 
 private:
+  // Loads the buffer from BufferStart with one read of a whole buffer.
+  void Fill();
+  // Writes back, then loads the buffer at Position.
+  void MoveWindow();
+
   TUXLByteBuffer Buffer_;
   int64_t BufferStart_ = 0;
   int64_t Position_ = 0;
