@@ -1,7 +1,15 @@
 #include "uxl/fileformats/string_list.h"
 
 #include "uxl/sys/locale.h"
+#include "uxl/text/encoding.h"
+#include "uxl/text/logical_order.h"
+#include "uxl/text/stream.h"
+#include "uxl/text/text_io.h"
 #include "uxl/utils/exception.h"
+
+#include <algorithm>
+#include <exception>
+#include <thread>
 
 namespace uxl {
 
@@ -20,17 +28,20 @@ void TUXLStringList::Insert(int index, std::u16string_view s, uintptr_t object) 
   if (index < 0 || index > Count()) throw EArgumentError(u"TUXLStringList: list index out of bounds");
   if (Count() == Capacity_) Grow();
   Items_.insert(Items_.begin() + index, TItem{object, std::u16string(s)});
+  ++Version_;
 }
 
 void TUXLStringList::Delete(int index) {
   if (index < 0 || index >= Count()) throw EArgumentError(u"TUXLStringList: list index out of bounds");
   Items_.erase(Items_.begin() + index);
+  ++Version_;
 }
 
 void TUXLStringList::Clear() {
   Items_.clear();
   Items_.shrink_to_fit();
   Capacity_ = 0;
+  ++Version_;
 }
 
 std::u16string TUXLStringList::Strings(int index) const {
@@ -40,6 +51,7 @@ std::u16string TUXLStringList::Strings(int index) const {
 void TUXLStringList::SetStrings(int index, std::u16string_view s) {
   if (index < 0 || index >= Count()) throw EArgumentError(u"TUXLStringList: list index out of bounds");
   Items_[static_cast<size_t>(index)].String = std::u16string(s);
+  ++Version_;
 }
 
 uintptr_t TUXLStringList::Objects(int index) const {
@@ -97,6 +109,93 @@ void TUXLStringList::SetValues(std::u16string_view name, std::u16string_view val
     Add(line);
   else
     SetStrings(i, line);
+}
+
+std::u16string TUXLStringList::Text() const {
+  size_t size = 0;
+  for (const TItem& item : Items_) size += item.String.size() + 2;
+  std::u16string text;
+  text.reserve(size);
+  for (const TItem& item : Items_) {
+    text += item.String;
+    text += u"\r\n";
+  }
+  return text;
+}
+
+void TUXLStringList::SetText(std::u16string_view text) {
+  Clear();
+  ForEachLine(text, [this](std::u16string_view line) { Add(line); });
+}
+
+void TUXLStringList::LoadFromStream(TStream& stream, const TEncoding* encoding) {
+  const TEncoding* found = nullptr;
+  // An empty stream decodes to the empty text, which clears the list.
+  SetText(LoadText(stream, encoding ? encoding : TEncoding::ANSI(), found));
+}
+
+void TUXLStringList::SaveToStream(TStream& stream, const TEncoding* encoding) const {
+  if (!encoding) encoding = TEncoding::Unicode();
+  WritePreamble(stream, encoding);
+  WriteText(stream, Text(), encoding);
+}
+
+int TUXLStringList::RemoveDuplicates() {
+  int removed = 0;
+  for (int i = Count() - 1; i > 0; --i) {
+    if (IndexOf(Items_[static_cast<size_t>(i)].String) < i) {
+      Delete(i);
+      ++removed;
+    }
+  }
+  return removed;
+}
+
+void TUXLStringList::Sort() {
+  std::stable_sort(Items_.begin(), Items_.end(),
+                   [](const TItem& a, const TItem& b) { return sys::CompareStr(a.String, b.String) < 0; });
+  ++Version_;
+}
+
+void TUXLStringList::SortLogical() {
+  const auto less = [](const TItem& a, const TItem& b) { return CompareLogical(a.String, b.String) < 0; };
+  constexpr size_t ParallelThreshold = 1000;
+  const size_t n = Items_.size();
+  const unsigned cores = std::thread::hardware_concurrency();
+  if (n <= ParallelThreshold || cores < 2) {
+    std::stable_sort(Items_.begin(), Items_.end(), less);
+    ++Version_;
+    return;
+  }
+  // Each comparison goes through the locale, so the chunks are worth a thread
+  // each; the sorted chunks are then merged pairwise.
+  const size_t chunks = std::min<size_t>(cores, 8);
+  std::vector<size_t> bounds;
+  for (size_t c = 0; c <= chunks; ++c) bounds.push_back(n * c / chunks);
+  std::vector<std::exception_ptr> errors(chunks);
+  std::vector<std::thread> threads;
+  for (size_t c = 0; c < chunks; ++c) {
+    threads.emplace_back([&, c]() noexcept {
+      try {
+        std::stable_sort(Items_.begin() + static_cast<std::ptrdiff_t>(bounds[c]),
+                         Items_.begin() + static_cast<std::ptrdiff_t>(bounds[c + 1]), less);
+      } catch (...) {
+        errors[c] = std::current_exception();
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  ++Version_;
+  for (const std::exception_ptr& e : errors)
+    if (e) std::rethrow_exception(e);
+  for (size_t width = 1; width < chunks; width *= 2) {
+    for (size_t c = 0; c + width < chunks; c += 2 * width) {
+      const size_t last = std::min(c + 2 * width, chunks);
+      std::inplace_merge(Items_.begin() + static_cast<std::ptrdiff_t>(bounds[c]),
+                         Items_.begin() + static_cast<std::ptrdiff_t>(bounds[c + width]),
+                         Items_.begin() + static_cast<std::ptrdiff_t>(bounds[last]), less);
+    }
+  }
 }
 
 }  // namespace uxl

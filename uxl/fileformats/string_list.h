@@ -9,8 +9,11 @@
 
 namespace uxl {
 
+class TEncoding;
+class TStream;
+
 class TUXLStringList {
-public:
+ public:
   struct TItem {
     uintptr_t Object = 0;
     std::u16string String;
@@ -33,7 +36,7 @@ public:
 
   // Empty outside 0..Count-1.
   std::u16string Strings(int index) const;
-  void SetStrings(int index, std::u16string_view s);
+  virtual void SetStrings(int index, std::u16string_view s);
   uintptr_t Objects(int index) const;
   void SetObjects(int index, uintptr_t object);
   // Text before the first separator; empty when there is none.
@@ -49,24 +52,77 @@ public:
   // Rewrites the item of Name or appends Name + separator + Value.
   void SetValues(std::u16string_view name, std::u16string_view value);
 
+  // Every item followed by CR LF.
+  std::u16string Text() const;
+  // Clear, then one item per line (LF, CR, CR LF and U+2028 end a line); a
+  // break at the very end adds no empty item.
+  void SetText(std::u16string_view text);
+
+  // Decodes the rest of Stream (Encoding applies without a byte-order mark,
+  // null: ANSI); an empty stream clears the list.
+  void LoadFromStream(TStream& stream, const TEncoding* encoding = nullptr);
+  // The byte-order mark, then Text (null Encoding: UTF-16LE).
+  void SaveToStream(TStream& stream, const TEncoding* encoding = nullptr) const;
+
+  // Deletes every later copy of an item (IndexOf equality); returns how many went.
+  int RemoveDuplicates();
+  // Locale order, case respected. Objects travel with their strings.
+  void Sort();
+  // Natural order (CompareLogical); large lists are sorted in parallel chunks.
+  void SortLogical();
+
+  // Brackets a batch of changes; controls that show the list wait for the end.
+  void BeginUpdate() noexcept { ++UpdateCount_; }
+  void EndUpdate() noexcept {
+    if (UpdateCount_ > 0) --UpdateCount_;
+  }
+  int UpdateCount() const noexcept { return UpdateCount_; }
+
   char16_t NameValueSeparator() const noexcept { return Separator_; }
   void SetNameValueSeparator(char16_t c) noexcept { Separator_ = c; }
   bool CaseInsensitive() const noexcept { return CaseInsensitive_; }
   void SetCaseInsensitive(bool value) noexcept { CaseInsensitive_ = value; }
 
   const std::vector<TItem>& Items() const noexcept { return Items_; }
+  // Changes with every change of the items; lets derived lists keep caches.
+  uint64_t Version() const noexcept { return Version_; }
 
-protected:
+ protected:
   std::vector<TItem>& MutableItems() noexcept { return Items_; }
+  void Touch() noexcept { ++Version_; }
 
-private:
+ private:
   void Grow();
   bool Equal(std::u16string_view a, std::u16string_view b) const;
 
   std::vector<TItem> Items_;
   int Capacity_ = 0;
+  int UpdateCount_ = 0;
+  uint64_t Version_ = 0;
   char16_t Separator_ = u'=';
   bool CaseInsensitive_ = true;
 };
+
+// Calls Line for each line of Text: LF, CR, CR LF and U+2028 (optionally
+// followed by CR, then LF) are one break each; a break at the very end
+// starts no further line.
+template <typename F>
+void ForEachLine(std::u16string_view text, F&& line) {
+  size_t start = 0, i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    const char16_t c = text[i];
+    if (c != u'\n' && c != u'\r' && c != u'\u2028') {
+      ++i;
+      continue;
+    }
+    line(text.substr(start, i - start));
+    ++i;
+    if (c == u'\u2028' && i < n && text[i] == u'\r') ++i;
+    if ((c == u'\r' || c == u'\u2028') && i < n && text[i] == u'\n') ++i;
+    start = i;
+  }
+  if (start < n) line(text.substr(start));
+}
 
 }  // namespace uxl
