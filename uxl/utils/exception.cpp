@@ -1,6 +1,7 @@
 #include "uxl/utils/exception.h"
 
 #include "uxl/sys/error.h"
+#include "uxl/sys/stack_trace.h"
 #include "uxl/text/utf.h"
 
 #include <string>
@@ -8,7 +9,9 @@
 namespace uxl {
 
 Exception::Exception(std::u16string message)
-    : Message_(std::move(message)), Utf8_(text::ToUtf8(Message_)) {}
+    : Message_(std::move(message)), Utf8_(text::ToUtf8(Message_)), Frames_(sys::CaptureStack(1)) {}
+
+std::u16string Exception::StackTrace() const { return sys::RenderStack(Frames_); }
 
 static std::u16string OSErrorMessage(uint32_t code) {
   std::string head = "System Error.  Code: " + std::to_string(code) + ".\r\n";

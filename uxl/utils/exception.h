@@ -5,19 +5,25 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace uxl {
 
-// Every exception of the program derives from this one.
+// Every exception of the program derives from this one. It remembers the
+// call stack where it was made, so that a report of a failed run can say where
+// the failure happened.
 class Exception : public std::exception {
 public:
   explicit Exception(std::u16string message);
   const std::u16string& Message() const noexcept { return Message_; }
   const char* what() const noexcept override { return Utf8_.c_str(); }
+  // The frames where the exception was made, one line each.
+  std::u16string StackTrace() const;
 
 private:
   std::u16string Message_;
   std::string Utf8_;
+  std::vector<void*> Frames_;
 };
 
 // A failed system call: "System Error.  Code: %d." CR LF and the system's text.
@@ -45,6 +51,18 @@ public:
 
 // A bad argument given to a library class (the message names the class).
 class EArgumentError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// An operation called where it is not allowed (wrong thread, wrong state).
+class EInvalidOperation : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// A resource of the executable that is not there ("Resource NAME not found").
+class EResNotFound : public Exception {
 public:
   using Exception::Exception;
 };

@@ -8,6 +8,7 @@
 #include "uxl/sys/win32/win.h"
 
 #include <objbase.h>
+#include <wincrypt.h>
 
 #include <utility>
 
@@ -82,6 +83,17 @@ struct GlobalTraits {
   static void Close(Type h) noexcept { ::GlobalFree(h); }
 };
 
+struct CryptProviderTraits {
+  using Type = HCRYPTPROV;
+  static Type Invalid() noexcept { return 0; }
+  static void Close(Type h) noexcept { ::CryptReleaseContext(h, 0); }
+};
+struct CryptHashTraits {
+  using Type = HCRYPTHASH;
+  static Type Invalid() noexcept { return 0; }
+  static void Close(Type h) noexcept { ::CryptDestroyHash(h); }
+};
+
 using UniqueFile = UniqueHandle<FileTraits>;
 using UniqueKernelHandle = UniqueHandle<KernelTraits>;
 using UniqueProcess = UniqueHandle<KernelTraits>;
@@ -91,6 +103,8 @@ using UniqueKey = UniqueHandle<KeyTraits>;
 using UniqueModule = UniqueHandle<ModuleTraits>;
 using UniqueWindow = UniqueHandle<WindowTraits>;
 using UniqueGlobal = UniqueHandle<GlobalTraits>;
+using UniqueCryptProvider = UniqueHandle<CryptProviderTraits>;
+using UniqueCryptHash = UniqueHandle<CryptHashTraits>;
 
 // Locks a movable global memory block for the object's lifetime.
 class GlobalLock {

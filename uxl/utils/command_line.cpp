@@ -1,0 +1,303 @@
+#include "uxl/utils/command_line.h"
+
+#include "uxl/sys/locale.h"
+#include "uxl/sys/process.h"
+
+#include <string>
+
+namespace uxl {
+
+namespace {
+
+constexpr char16_t Blank = u' ';
+constexpr char16_t CR = u'\r';
+constexpr char16_t LF = u'\n';
+
+// Drops every character of code 32 or lower from both ends.
+std::u16string_view TrimControls(std::u16string_view s) {
+  while (!s.empty() && s.front() <= u' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() <= u' ') s.remove_suffix(1);
+  return s;
+}
+
+bool Contains(const std::u16string& set, char16_t c) {
+  return set.find(c) != std::u16string::npos;
+}
+
+}  // namespace
+
+// ---- TUXLParser ----
+
+TUXLParser::TUXLParser(std::u16string_view delimiters, std::u16string_view quotes, std::u16string_view spaces)
+    : Delimiters_(delimiters), Quotes_(quotes), Spaces_(spaces) {}
+
+void TUXLParser::SetInput(std::u16string_view text) {
+  Input_.assign(text);
+  Position_ = 0;
+}
+
+std::u16string_view TUXLParser::TokenText(const TUXLToken& token) const {
+  return std::u16string_view(Input_).substr(token.Start, token.Length);
+}
+
+bool TUXLParser::ScanToken(TUXLToken& token) {
+  if (Position_ >= Input_.size()) return false;
+  const char16_t c = Input_[Position_];
+  token.Start = Position_;
+  token.Length = 1;
+  if (Contains(Spaces_, c)) {
+    token.Kind = tkSpace;
+    ++Position_;
+  } else if (Contains(Quotes_, c)) {
+    const size_t close = QuotedTextAsToken ? Input_.find(c, Position_ + 1) : std::u16string::npos;
+    if (close == std::u16string::npos) {
+      // Without its partner the quote is a character of its own.
+      token.Kind = tkQuote;
+      ++Position_;
+    } else {
+      token.Kind = tkQuotedText;
+      if (StripQuotes) {
+        token.Start = Position_ + 1;
+        token.Length = close - Position_ - 1;
+      } else {
+        token.Length = close - Position_ + 1;
+      }
+      Position_ = close + 1;
+    }
+  } else if (Contains(Delimiters_, c)) {
+    token.Kind = tkDelimiter;
+    ++Position_;
+  } else {
+    size_t end = Position_ + 1;
+    while (end < Input_.size() && !Contains(Delimiters_, Input_[end])) ++end;
+    token.Kind = tkWord;
+    token.Length = end - Position_;
+    Position_ = end;
+  }
+  return true;
+}
+
+bool TUXLParser::NextToken(TUXLToken& token) {
+  while (ScanToken(token)) {
+    const bool skipped = (token.Kind == tkSpace && SkipSpaces) ||
+                         (token.Kind == tkDelimiter && SkipDelimiters) ||
+                         (token.Kind == tkQuote && SkipQuoteChars);
+    if (!skipped) return true;
+  }
+  return false;
+}
+
+// ---- TCommands ----
+
+TCommand& TCommands::Add(std::unique_ptr<TCommand> command) {
+  Items_.push_back(std::move(command));
+  return *Items_.back();
+}
+
+// ---- TUXLCommandLineParser ----
+
+TUXLCommandLineParser::TUXLCommandLineParser() : TUXLParser(u"-/=; \r\n", u"\"", u" ") {
+  QuotedTextAsToken = true;
+  StripQuotes = true;
+  SkipDelimiters = false;
+  SkipSpaces = false;
+}
+
+void TUXLCommandLineParser::Parse(std::u16string_view commandLine, TCommands& commands) {
+  Commands_ = &commands;
+  CurrentCommand_ = nullptr;
+  Buffer_.clear();
+  PreviousToken_.clear();
+  State_ = psGap;
+  SetInput(commandLine);
+
+  TUXLToken token;
+  while (NextToken(token)) {
+    const std::u16string_view text = TokenText(token);
+    switch (State_) {
+      case psText:
+        HandleText(token, text);
+        break;
+      case psGap:
+        HandleGap(token, text);
+        break;
+      case psPrefix:
+        HandlePrefix(token, text);
+        break;
+      case psName:
+        HandleName(token, text);
+        break;
+      case psValue:
+        HandleValue(token, text);
+        break;
+    }
+    PreviousToken_.assign(text);
+  }
+  Flush();
+  Commands_ = nullptr;
+  CurrentCommand_ = nullptr;
+}
+
+void TUXLCommandLineParser::Flush() {
+  const std::u16string text = std::move(Buffer_);
+  Buffer_.clear();
+  AddValue(text);
+}
+
+void TUXLCommandLineParser::AddValue(std::u16string_view text) {
+  text = TrimControls(text);
+  if (text.empty()) return;
+  if (!CurrentCommand_) CurrentCommand_ = &Commands_->Add(std::make_unique<TCommand>());
+  CurrentCommand_->Add(text);
+}
+
+void TUXLCommandLineParser::HandleText(const TUXLToken& token, std::u16string_view text) {
+  switch (token.Kind) {
+    case tkSpace:
+      State_ = psGap;
+      break;
+    case tkDelimiter:
+    case tkQuote:
+      if (text[0] == CR || text[0] == LF)
+        Flush();
+      else
+        Buffer_ += text;
+      break;
+    case tkQuotedText:
+      Flush();
+      AddValue(text);
+      break;
+    case tkWord:
+      // A path starts a value of its own rather than continuing the text before it.
+      if ((text.size() >= 2 && text[1] == u':') || text.starts_with(u"\\\\")) Flush();
+      Buffer_ += text;
+      break;
+  }
+}
+
+void TUXLCommandLineParser::HandleGap(const TUXLToken& token, std::u16string_view text) {
+  if (token.Kind == tkDelimiter && text[0] == u'/') {
+    State_ = psPrefix;
+    return;
+  }
+  // A hyphen inside leading free text ("foo -bar") is text, not a switch.
+  if (token.Kind == tkDelimiter && text[0] == u'-' && (Commands_->Count() > 0 || Buffer_.empty())) {
+    State_ = psPrefix;
+    return;
+  }
+  State_ = psText;
+  Buffer_ += PreviousToken_;
+  HandleText(token, text);
+}
+
+void TUXLCommandLineParser::HandlePrefix(const TUXLToken& token, std::u16string_view text) {
+  if (token.Kind == tkWord) {
+    Flush();
+    auto command = std::make_unique<TCommand>();
+    command->Name.assign(text);
+    CurrentCommand_ = &Commands_->Add(std::move(command));
+    State_ = psName;
+    return;
+  }
+  State_ = psText;
+  Buffer_ += Blank;
+  Buffer_ += PreviousToken_;
+  HandleText(token, text);
+}
+
+void TUXLCommandLineParser::HandleName(const TUXLToken& token, std::u16string_view text) {
+  if (text == u"=") {
+    State_ = psValue;
+    return;
+  }
+  State_ = psText;
+  HandleText(token, text);
+}
+
+void TUXLCommandLineParser::HandleValue(const TUXLToken& token, std::u16string_view text) {
+  switch (token.Kind) {
+    case tkSpace:
+      Flush();
+      State_ = psGap;
+      CurrentCommand_ = nullptr;
+      break;
+    case tkDelimiter:
+      if (text[0] == u';')
+        Flush();
+      else
+        Buffer_ += text;
+      break;
+    case tkQuote:
+      break;
+    case tkQuotedText:
+    case tkWord:
+      HandleText(token, text);
+      State_ = psValue;
+      break;
+  }
+}
+
+// ---- TUXLCommandLineProcessor ----
+
+std::u16string TUXLCommandLineProcessor::GetParams() {
+  return GetParams(sys::ProcessCommandLine());
+}
+
+std::u16string TUXLCommandLineProcessor::GetParams(std::u16string_view commandLine) {
+  TUXLParser parser(u" \r\n", u"\"'", std::u16string_view(u" \r\n\t\0", 5));
+  parser.QuotedTextAsToken = true;
+  parser.StripQuotes = true;
+  parser.SkipDelimiters = false;
+  parser.SkipSpaces = true;
+  parser.SetInput(TrimControls(commandLine));
+  TUXLToken programPath;
+  if (!parser.NextToken(programPath)) return std::u16string();
+  return std::u16string(TrimControls(std::u16string_view(parser.Input()).substr(parser.Position())));
+}
+
+std::unique_ptr<TCommands> TUXLCommandLineProcessor::Parse(std::u16string_view commandLine) {
+  auto commands = std::make_unique<TCommands>();
+  TUXLCommandLineParser parser;
+  parser.Parse(commandLine, *commands);
+  return commands;
+}
+
+bool TUXLCommandLineProcessor::HasSwitch(std::u16string_view commandLine, std::u16string_view name) {
+  std::u16string value;
+  return HasSwitch(commandLine, name, value);
+}
+
+bool TUXLCommandLineProcessor::HasSwitch(std::u16string_view commandLine, std::u16string_view name,
+                                         std::u16string& value) {
+  value.clear();
+  const auto commands = Parse(commandLine);
+  for (const auto& command : *commands) {
+    if (!sys::SameText(command->Name, name)) continue;
+    for (int i = 0; i < command->Count(); ++i) {
+      if (i > 0) value += u';';
+      value += command->Strings(i);
+    }
+    return true;
+  }
+  return false;
+}
+
+std::u16string TUXLCommandLineProcessor::FormatSwitch(std::u16string_view name, int64_t value,
+                                                      std::u16string_view params) {
+  const std::string digits = std::to_string(value);
+  std::u16string result = u"/" + std::u16string(name) + u"=";
+  result.append(digits.begin(), digits.end());
+  result += Blank;
+  result += params;
+  return result;
+}
+
+std::u16string TUXLCommandLineProcessor::FormatSwitch(std::u16string_view name, std::u16string_view value,
+                                                      std::u16string_view params) {
+  std::u16string result = u"/" + std::u16string(name) + u"=\"" + std::u16string(value) + u"\"";
+  result += Blank;
+  result += params;
+  return result;
+}
+
+}  // namespace uxl
