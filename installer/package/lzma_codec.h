@@ -1,0 +1,35 @@
+#pragma once
+// The LZMA stream inside a package: the 5 property bytes and the raw data, no
+// size field and no end marker, enciphered block by block with RC4.
+
+#include "uxl/crypto/rc4.h"
+#include "uxl/text/stream.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace installer {
+
+// Raises EInvalidOperation "LZMA Error (Code)".
+[[noreturn]] void RaiseLzmaError(int code);
+
+// Deciphers and decodes the stream at Source's position into Output, which
+// ends up holding exactly Size bytes when the stream is sound and fewer when
+// the input ends early or the data are damaged (the caller's size and CRC
+// checks report that). Other decoder failures raise "LZMA Error (%d)".
+// Output grows only as far as the input can possibly decode to, so a forged
+// Size cannot make it allocate gigabytes.
+void DecodeEncipheredLzma(uxl::TStream& source, uxl::TRC4State& cipher, uint32_t size,
+                          std::vector<uint8_t>& output);
+
+// Called now and then with the input bytes consumed so far.
+using TLzmaProgress = std::function<void(uint64_t done)>;
+
+// Encodes Input at Level (0 to 9) with the level's default properties and no
+// end marker, enciphers every block and writes it to Target. An encoder
+// failure raises "LZMA Error (%d)"; Target's own errors propagate as raised.
+void EncodeEncipheredLzma(const uint8_t* input, size_t length, int level, uxl::TRC4State& cipher,
+                          uxl::TStream& target, const TLzmaProgress& progress = {});
+
+}  // namespace installer

@@ -1,0 +1,319 @@
+#include "tools/ipk/ipk_tool.h"
+
+#include "installer/package/builder.h"
+#include "installer/package/reader.h"
+#include "uxl/sys/locale.h"
+#include "uxl/text/file_stream.h"
+#include "uxl/text/utf.h"
+#include "uxl/utils/exception.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+
+namespace ipk {
+
+namespace {
+
+namespace fs = std::filesystem;
+using installer::TSetupPackageBuilder;
+using installer::TSetupPackageReader;
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr int kDefaultLevel = 5;
+// Below this payload size packing is quick enough to need no progress line.
+constexpr int64_t kProgressThreshold = 8 * 1024 * 1024;
+
+constexpr std::string_view kUsage =
+    "Usage:\n"
+    "  ipk pack OUT [--level 0..9] [NAME=]PATH...\n"
+    "      Packs files and folders into the package OUT. A file is stored under its\n"
+    "      file name, or under NAME when given. The files of a folder are stored\n"
+    "      under their paths relative to it, with \\ between folder names (and\n"
+    "      NAME\\ in front when given). Write =PATH for a path that contains '='.\n"
+    "      Names that differ only in letter case are refused. Level 5 by default.\n"
+    "  ipk list PKG\n"
+    "      Prints one line per file: name, size and offset in the payload,\n"
+    "      separated by tabs.\n"
+    "  ipk extract PKG [NAME...] -o DIR\n"
+    "      Writes the named files (all when none is named) into DIR; names with \\\n"
+    "      become subfolders.\n"
+    "  ipk verify PKG\n"
+    "      Checks the package: magic, CRC-32 and file table.\n"
+    "  ipk --help\n"
+    "Exit codes: 0 done, 1 failed (the reason is printed), 2 bad usage.\n";
+
+class UsageError : public std::exception {
+ public:
+  explicit UsageError(std::string message) : Message_(std::move(message)) {}
+  const char* what() const noexcept override { return Message_.c_str(); }
+
+ private:
+  std::string Message_;
+};
+
+class ToolError : public UsageError {
+ public:
+  using UsageError::UsageError;
+};
+
+std::string Utf8(std::u16string_view text) {
+  return uxl::text::ToUtf8(text);
+}
+
+fs::path ToPath(std::u16string_view text) {
+#ifdef _WIN32
+  return fs::path(std::wstring(text.begin(), text.end()));
+#else
+  return fs::path(uxl::text::ToUtf8(text));
+#endif
+}
+
+std::u16string FromPath(const fs::path& path) {
+#ifdef _WIN32
+  const std::wstring& native = path.native();
+  return std::u16string(native.begin(), native.end());
+#else
+  return uxl::text::FromUtf8(path.native());
+#endif
+}
+
+struct Entry {
+  std::u16string Name;
+  fs::path Path;
+};
+
+// Splits "[NAME=]PATH" at the first '='.
+std::pair<std::optional<std::u16string>, std::u16string> SplitInput(const std::u16string& arg) {
+  const size_t eq = arg.find(u'=');
+  if (eq == std::u16string::npos) return {std::nullopt, arg};
+  std::u16string name = arg.substr(0, eq);
+  if (name.empty()) return {std::nullopt, arg.substr(eq + 1)};
+  return {std::move(name), arg.substr(eq + 1)};
+}
+
+void CollectInput(const std::u16string& arg, std::vector<Entry>& entries) {
+  auto [name, pathText] = SplitInput(arg);
+  const fs::path path = ToPath(pathText);
+  std::error_code ec;
+  if (fs::is_regular_file(path, ec)) {
+    entries.push_back({name ? *name : FromPath(path.filename()), path});
+    return;
+  }
+  if (!fs::is_directory(path, ec)) throw ToolError("no such file or folder: " + Utf8(pathText));
+  std::vector<Entry> found;
+  for (auto it = fs::recursive_directory_iterator(path); it != fs::recursive_directory_iterator(); ++it) {
+    if (!it->is_regular_file()) continue;
+    std::u16string relative;
+    for (const auto& part : it->path().lexically_relative(path)) {
+      if (!relative.empty()) relative += u'\\';
+      relative += FromPath(part);
+    }
+    found.push_back({name ? *name + u'\\' + relative : relative, it->path()});
+  }
+  // The walk order of a folder depends on the file system; the package should not.
+  std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) { return a.Name < b.Name; });
+  entries.insert(entries.end(), found.begin(), found.end());
+}
+
+// A reader serves the first of two names that differ only in letter case, so
+// the second could never be read: refuse it here.
+void RefuseCaseDuplicates(const std::vector<Entry>& entries) {
+  std::unordered_map<std::u16string, size_t> seen;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const auto [it, inserted] = seen.emplace(uxl::sys::UpperCase(entries[i].Name), i);
+    if (!inserted && uxl::sys::SameText(entries[it->second].Name, entries[i].Name))
+      throw ToolError("\"" + Utf8(entries[it->second].Name) + "\" (" +
+                      Utf8(FromPath(entries[it->second].Path)) + ") and \"" + Utf8(entries[i].Name) + "\" (" +
+                      Utf8(FromPath(entries[i].Path)) +
+                      ") differ only in letter case; a reader would always serve the first");
+  }
+}
+
+// Opens a package; its errors name the package.
+std::unique_ptr<TSetupPackageReader> OpenPackage(const std::u16string& fileName) {
+  try {
+    return std::make_unique<TSetupPackageReader>(fileName);
+  } catch (const uxl::Exception& e) {
+    throw ToolError(Utf8(fileName) + ": " + e.what());
+  }
+}
+
+int ParseLevel(const std::u16string& text) {
+  if (text.size() == 1 && text[0] >= u'0' && text[0] <= u'9') return text[0] - u'0';
+  throw UsageError("--level takes a number from 0 to 9, not \"" + Utf8(text) + "\"");
+}
+
+int Pack(const std::vector<std::u16string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() < 2) throw UsageError("pack needs the output package");
+  const std::u16string output = args[1];
+  int level = kDefaultLevel;
+  std::vector<std::u16string> inputs;
+  for (size_t i = 2; i < args.size(); ++i) {
+    if (args[i] == u"--level") {
+      if (++i == args.size()) throw UsageError("--level needs a value");
+      level = ParseLevel(args[i]);
+    } else if (args[i].starts_with(u"--level=")) {
+      level = ParseLevel(args[i].substr(8));
+    } else {
+      inputs.push_back(args[i]);
+    }
+  }
+  if (inputs.empty()) throw UsageError("pack needs at least one file or folder");
+
+  std::vector<Entry> entries;
+  for (const auto& input : inputs) CollectInput(input, entries);
+  RefuseCaseDuplicates(entries);
+
+  TSetupPackageBuilder builder(installer::SetupPackageKeySeed);
+  for (const auto& entry : entries) {
+    const auto file = uxl::TUXLFileStream::OpenRead(FromPath(entry.Path));
+    builder.Add(*file, entry.Name);
+  }
+  const int64_t payload = static_cast<int64_t>(builder.Data().Bytes().size());
+  int lastPercent = -1;
+  if (payload >= kProgressThreshold) {
+    builder.OnProgress = [&](uint64_t done) {
+      const int percent = static_cast<int>(done * 100 / static_cast<uint64_t>(payload));
+      if (percent != lastPercent) {
+        lastPercent = percent;
+        err << "\ripk: compressing " << percent << "%" << std::flush;
+      }
+    };
+  }
+
+  // Written beside the target and renamed at the end, so that a failed run
+  // never leaves a half-written package that looks up to date to a build.
+  const fs::path target = ToPath(output);
+  fs::path temporary = target;
+  temporary += ".partial";
+  try {
+    builder.SaveToFile(FromPath(temporary), level);
+    fs::rename(temporary, target);
+  } catch (...) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    if (lastPercent >= 0) err << "\n";
+    throw;
+  }
+  if (lastPercent >= 0) err << "\ripk: compressing 100%\n";
+  out << "ipk: packed " << entries.size() << " files (" << payload << " bytes of payload) into "
+      << Utf8(output) << " (" << fs::file_size(target) << " bytes)\n";
+  return kExitOk;
+}
+
+int List(const std::vector<std::u16string>& args, std::ostream& out) {
+  if (args.size() != 2) throw UsageError("list takes one package");
+  const auto package = OpenPackage(args[1]);
+  const TSetupPackageReader& reader = *package;
+  const auto& table = reader.FileTable();
+  for (int i = 0; i < table.Count(); ++i) {
+    const auto& item = table.Items(i);
+    out << Utf8(item.Name) << '\t' << item.Size << '\t' << item.Offset << '\n';
+  }
+  return kExitOk;
+}
+
+// A name from a package becomes a path below the output folder only when it
+// cannot reach outside of it.
+std::optional<fs::path> SafeRelativePath(std::u16string_view name) {
+  fs::path result;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = name.find_first_of(u"\\/", start);
+    const std::u16string_view part = name.substr(start, end == std::u16string_view::npos ? end : end - start);
+    if (part.empty() || part == u"." || part == u".." || part.find(u':') != std::u16string_view::npos)
+      return std::nullopt;
+    result /= ToPath(part);
+    if (end == std::u16string_view::npos) return result;
+    start = end + 1;
+  }
+}
+
+int Extract(const std::vector<std::u16string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() < 2) throw UsageError("extract needs a package");
+  std::optional<std::u16string> folder;
+  std::vector<std::u16string> names;
+  for (size_t i = 2; i < args.size(); ++i) {
+    if (args[i] == u"-o" || args[i] == u"--output") {
+      if (++i == args.size()) throw UsageError("-o needs a folder");
+      folder = args[i];
+    } else {
+      names.push_back(args[i]);
+    }
+  }
+  if (!folder) throw UsageError("extract needs the output folder: -o DIR");
+
+  const auto package = OpenPackage(args[1]);
+  const TSetupPackageReader& reader = *package;
+  const auto& table = reader.FileTable();
+  if (names.empty()) {
+    for (int i = 0; i < table.Count(); ++i) {
+      const std::u16string& name = table.Items(i).Name;
+      if (table.Find(name) != &table.Items(i)) {
+        err << "ipk: skipping \"" << Utf8(name) << "\": an earlier entry has the same name\n";
+        continue;
+      }
+      names.push_back(name);
+    }
+  }
+  std::vector<std::pair<std::u16string, fs::path>> jobs;
+  for (const auto& name : names) {
+    if (!reader.Exists(name)) throw ToolError("\"" + Utf8(name) + "\" is not in the package");
+    const auto relative = SafeRelativePath(name);
+    if (!relative) throw ToolError("\"" + Utf8(name) + "\" is not a safe file name to extract");
+    jobs.emplace_back(name, ToPath(*folder) / *relative);
+  }
+  for (const auto& [name, path] : jobs) {
+    std::unique_ptr<uxl::TMemoryStream> data;
+    reader.Extract(name, data);
+    fs::create_directories(path.parent_path());
+    const auto file = uxl::TUXLFileStream::Create(FromPath(path));
+    file->WriteBuffer(data->Memory(), data->Bytes().size());
+  }
+  out << "ipk: extracted " << jobs.size() << " files into " << Utf8(*folder) << "\n";
+  return kExitOk;
+}
+
+int Verify(const std::vector<std::u16string>& args, std::ostream& out) {
+  if (args.size() != 2) throw UsageError("verify takes one package");
+  const auto package = OpenPackage(args[1]);
+  const TSetupPackageReader& reader = *package;
+  out << Utf8(args[1]) << ": OK, " << reader.FileTable().Count() << " files, " << reader.Data().Bytes().size()
+      << " bytes of payload\n";
+  return kExitOk;
+}
+
+}  // namespace
+
+int Run(const std::vector<std::u16string>& args, std::ostream& out, std::ostream& err) {
+  try {
+    if (args.empty()) throw UsageError("no command given");
+    const std::u16string& command = args[0];
+    if (command == u"--help" || command == u"-h" || command == u"help") {
+      out << kUsage;
+      return kExitOk;
+    }
+    if (command == u"pack") return Pack(args, out, err);
+    if (command == u"list") return List(args, out);
+    if (command == u"extract") return Extract(args, out, err);
+    if (command == u"verify") return Verify(args, out);
+    throw UsageError("unknown command \"" + Utf8(command) + "\"");
+  } catch (const ToolError& e) {
+    err << "ipk: " << e.what() << "\n";
+    return kExitFailed;
+  } catch (const UsageError& e) {
+    err << "ipk: " << e.what() << "\n\n" << kUsage;
+    return kExitUsage;
+  } catch (const std::exception& e) {
+    err << "ipk: " << e.what() << "\n";
+    return kExitFailed;
+  }
+}
+
+}  // namespace ipk
