@@ -1,0 +1,92 @@
+#include "installer/core/extract_helper.h"
+
+#include "installer/core/errors.h"
+#include "installer/core/installer.h"
+#include "installer/core/resources.h"
+#include "installer/script/installer_script.h"
+#include "uxl/sys/locale.h"
+#include "uxl/text/text_io.h"
+#include "uxl/utils/path.h"
+#include "uxl/utils/win32/filesystem.h"
+#include "uxl/utils/win32/md5.h"
+#include "uxl/utils/win32/thread.h"
+
+#include <vector>
+
+namespace installer {
+
+void TInstallerExtractHelper::ExtractFile(const TInstallerScriptFile& entry) {
+  TInstallerResources& resources = Installer->Resources();
+  const std::u16string target = resources.ExpandPath(entry.Name);
+  ForceDirectory(uxl::ExtractFilePath(target));
+  std::unique_ptr<uxl::TStream> source = resources.OpenFile(entry.TargetName());
+  std::unique_ptr<uxl::TStream> stream;
+  if (!CreateTargetStream(target, *source, stream)) return;
+  source->SetPosition(0);
+  constexpr size_t kCopyBuffer = 1048576;
+  std::vector<char> buffer(kCopyBuffer);
+  for (;;) {
+    const size_t n = source->Read(buffer.data(), buffer.size());
+    if (n == 0) break;
+    stream->WriteBuffer(buffer.data(), n);
+  }
+}
+
+void TInstallerExtractHelper::ForceDirectory(std::u16string_view folder) {
+  bool created = false;
+  try {
+    created = uxl::ForceDirectories(folder);
+  } catch (...) {
+    created = false;
+  }
+  if (!created) throw EInstallerInstallError(FormatText(u"E3", {folder}));
+}
+
+bool TInstallerExtractHelper::CreateTargetStream(std::u16string_view fileName, uxl::TStream& source,
+                                                 std::unique_ptr<uxl::TStream>& target) {
+  if (uxl::CreateFileForWriting(fileName, target)) return true;
+  // In use: when it already holds the packaged bytes there is nothing to do.
+  source.SetPosition(0);
+  const std::u16string onDisk = uxl::FileMD5(fileName);
+  if (!onDisk.empty() && uxl::sys::SameText(onDisk, uxl::StreamMD5(source))) return false;
+
+  // A file in use can usually still be renamed; the new copy then takes its name.
+  uxl::RenameFile(fileName, std::u16string(fileName) + u".bak");
+  for (;;) {
+    if (uxl::CreateFileForWriting(fileName, target)) return true;
+    int answer = 0;
+    const std::u16string question = FormatText(u"QM2", {fileName});
+    uxl::RunOnMainThread([&] {
+      answer = ::MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(question.c_str()), L"",
+                             MB_ABORTRETRYIGNORE | MB_ICONWARNING | MB_DEFBUTTON2);
+    });
+    if (answer == IDRETRY) continue;
+    if (answer == IDABORT) throw EInstallerInstallError(FormatText(u"E1", {fileName}));
+    return false;
+  }
+}
+
+std::u16string TInstallerExtractHelper::FormatText(std::u16string_view key,
+                                                   std::initializer_list<std::u16string_view> args) {
+  const std::u16string format = Installer->Resources().GetText(u"Common", key);
+  std::u16string result;
+  auto next = args.begin();
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == u'%' && i + 1 < format.size()) {
+      if (format[i + 1] == u's') {
+        if (next != args.end()) result += *next++;
+        ++i;
+        continue;
+      }
+      if (format[i + 1] == u'%') {
+        result += u'%';
+        ++i;
+        continue;
+      }
+    }
+    result += format[i];
+  }
+  return result;
+}
+
+}  // namespace installer

@@ -1,0 +1,215 @@
+#include "installer/core/installer.h"
+
+#include "installer/core/errors.h"
+#include "installer/core/extract_helper.h"
+#include "installer/core/installer_thread.h"
+#include "installer/core/product_info.h"
+#include "installer/core/resources.h"
+#include "installer/package/reader.h"
+#include "installer/script/installer_script.h"
+#include "installer/core/spawn.h"
+#include "uxl/fileformats/ini_file.h"
+#include "uxl/fileformats/string_list.h"
+#include "uxl/sys/locale.h"
+#include "uxl/utils/command_line.h"
+#include "uxl/utils/path.h"
+#include "uxl/utils/win32/common.h"
+#include "uxl/utils/win32/filesystem.h"
+
+#include <algorithm>
+
+namespace installer {
+
+using uxl::TUXLCommandLineProcessor;
+
+TInstaller* Installer = nullptr;
+
+void AddError(std::u16string_view text) { Installer->AddError(text); }
+
+TInstaller::TInstaller(std::u16string_view commandLine) {
+  Installer = this;
+  try {
+    Settings_ = std::make_unique<uxl::TUXLIniFile>();
+    Errors_ = std::make_unique<uxl::TUXLStringList>();
+    if (!ProductInfoClass) throw EInstallerGeneralError(u"ProductInfoClass is nil");
+    ProductInfo_ = ProductInfoClass.Create();
+    Resources_ = std::make_unique<TInstallerResources>();
+    ExtractHelper_ = std::make_unique<TInstallerExtractHelper>();
+    Window_ = uxl::CreateUtilityWindow(u"TInstaller", u"", true,
+                                       [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+                                         return HandleMessage(message, wParam, lParam, result);
+                                       });
+    ParseCommandLine(commandLine);
+  } catch (...) {
+    Installer = nullptr;
+    throw;
+  }
+}
+
+TInstaller::~TInstaller() {
+  Thread_.reset();
+  Window_.reset();
+  Settings_.reset();
+  Errors_.reset();
+  Listeners_.clear();
+  ProductInfo_.reset();
+  ExtractHelper_.reset();
+  Resources_.reset();
+  Installer = nullptr;
+}
+
+void TInstaller::ParseCommandLine(std::u16string_view commandLine) {
+  auto has = [&](std::u16string_view name) { return TUXLCommandLineProcessor::HasSwitch(commandLine, name); };
+  if (Resources_->ProductPackage().FileTable().Find(u"Uninstall.ini")) {
+    Mode_ = imUninstall;
+    Options_ = 0;
+    if (has(u"AUTO")) {
+      Options_ |= OptionBit(ioAuto);
+      if (has(u"SILENT")) Options_ |= OptionBit(ioSilent);
+    }
+    return;
+  }
+  Mode_ = imInstall;
+  std::u16string destination;
+  if (!TUXLCommandLineProcessor::HasSwitch(commandLine, u"AUTO", destination)) {
+    Options_ = OptionBit(ioUpdate);
+    SetDestPath(ProductInfo_->GetDefaultPath());
+    return;
+  }
+  Options_ = OptionBit(ioAuto);
+  SetDestPath(destination.empty() ? ProductInfo_->GetDefaultPath() : destination);
+  if (has(u"NOBACKUP")) Options_ |= OptionBit(ioNoBackup);
+  if (has(u"RUN")) Options_ |= OptionBit(ioRun);
+  if (has(u"UPDATE")) {
+    if (ProductInfo_->CanUpdate()) return;
+    throw EInstallerUpdateError(u"Cannot install update on v" + ProductInfo_->GetInstalledVersionText());
+  }
+  if (has(u"PORTABLE")) Options_ |= OptionBit(ioPortable);
+  if (has(u"SILENT")) Options_ |= OptionBit(ioSilent);
+}
+
+void TInstaller::SetOption(unsigned bit, bool value) {
+  if (bit > 7) return;
+  const auto mask = static_cast<TInstallerOptions>(1u << bit);
+  SetOptions(value ? (Options_ | mask) : (Options_ & ~mask));
+}
+
+void TInstaller::SetOptions(TInstallerOptions options) {
+  if (options == Options_) return;
+  const TInstallerOptions fixed = OptionBit(ioAuto) | OptionBit(ioSilent);
+  if ((options & fixed) != (Options_ & fixed)) throw EInstallerMysteryError(u"Invalid Arguments");
+  Options_ = options;
+  ValidateOptions();
+}
+
+void TInstaller::ValidateOptions() {
+  if (!ProductInfo_->CanUpdate()) Options_ &= ~OptionBit(ioUpdate);
+  if (IsDestInProgramFiles()) Options_ &= ~OptionBit(ioPortable);
+}
+
+void TInstaller::SetDestPath(std::u16string_view path) {
+  if (path == DestPath_) return;
+  DestPath_ = uxl::IncludeTrailingPathDelimiter(uxl::NormalizePath(path));
+  ProductInfo_->LoadInstalledConfig();
+  if (ProductInfo_->CanUpdate())
+    Options_ |= OptionBit(ioUpdate);
+  else
+    Options_ &= ~OptionBit(ioUpdate);
+  if (HasOption(ioUpdate) && ProductInfo_->IsPortableInstalled()) Options_ |= OptionBit(ioPortable);
+  ValidateOptions();
+}
+
+bool TInstaller::IsDestInProgramFiles() {
+  auto startsWith = [&](const std::u16string& folder) {
+    return !folder.empty() && DestPath_.size() >= folder.size() &&
+           uxl::sys::SameText(std::u16string_view(DestPath_).substr(0, folder.size()), folder);
+  };
+  return startsWith(Resources_->ProgramFilesDir()) || startsWith(Resources_->ProgramFilesX86Dir());
+}
+
+void TInstaller::Start(bool wait) {
+  if (State_ != isIdle) return;
+  if (DestPath_.empty()) throw EInstallerInstallError(u"DestPath is empty");
+  ValidateOptions();
+  State_ = isRunning;
+  Thread_ = std::make_unique<TInstallerThread>();
+  Thread_->Start();
+  if (wait) Thread_->WaitFor(uxl::WaitInfinite);
+}
+
+void TInstaller::StopThread() {
+  std::unique_ptr<TInstallerThread> thread = std::move(Thread_);
+  thread.reset();
+}
+
+void TInstaller::RunFinishActions() {
+  if (HasErrors() || Mode_ != imInstall) return;
+  const TInstallerOptions autoUpdateRun = OptionBit(ioAuto) | OptionBit(ioUpdate) | OptionBit(ioRun);
+  const bool byDefault = (Options_ & autoUpdateRun) == autoUpdateRun;
+  const TInstallerScriptGroup& actions = Resources_->Script().Actions;
+  for (int i = 0; i < actions.Count(); ++i) {
+    const TInstallerScriptFile& entry = *actions.Items(i);
+    if (!Settings_->ReadBool(u"Actions", entry.Name, byDefault)) continue;
+    // Failures to start are not reported: the run itself has succeeded.
+    SpawnProgram(Resources_->ExpandPath(entry.Name), u"");
+  }
+}
+
+bool TInstaller::HasErrors() const { return Errors_->Count() > 0; }
+
+void TInstaller::AddError(std::u16string_view text) { Errors_->Add(text); }
+
+void TInstaller::AddListener(IInstallerNotify* listener) {
+  std::lock_guard<std::recursive_mutex> lock(Lock_);
+  Listeners_.push_back(listener);
+}
+
+void TInstaller::RemoveListener(IInstallerNotify* listener) {
+  std::lock_guard<std::recursive_mutex> lock(Lock_);
+  Listeners_.erase(std::remove(Listeners_.begin(), Listeners_.end(), listener), Listeners_.end());
+}
+
+void TInstaller::SendNotify(uint32_t kind, intptr_t param) {
+  ::SendMessageW(Window_.get(), WM_USER, static_cast<WPARAM>(kind), static_cast<LPARAM>(param));
+}
+
+void TInstaller::SendNotifyText(uint32_t kind, std::u16string_view text) {
+  COPYDATASTRUCT data{};
+  data.dwData = kind;
+  data.cbData = static_cast<DWORD>(text.size() * 2);
+  data.lpData = const_cast<char16_t*>(text.data());
+  ::SendMessageW(Window_.get(), WM_COPYDATA, reinterpret_cast<WPARAM>(Window_.get()),
+                 reinterpret_cast<LPARAM>(&data));
+}
+
+bool TInstaller::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  result = 0;
+  if (message == WM_USER) {
+    DispatchNotify(static_cast<uint32_t>(wParam), static_cast<intptr_t>(lParam));
+    return true;
+  }
+  if (message == WM_COPYDATA) {
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    // Only our own worker's records: other programs may send WM_COPYDATA too.
+    if (reinterpret_cast<HWND>(wParam) == Window_.get() && data) {
+      const std::u16string text(static_cast<const char16_t*>(data->lpData), data->cbData / 2);
+      DispatchNotify(static_cast<uint32_t>(data->dwData), reinterpret_cast<intptr_t>(&text));
+      result = 1;
+    }
+    return true;
+  }
+  return false;
+}
+
+void TInstaller::DispatchNotify(uint32_t kind, intptr_t param) {
+  std::lock_guard<std::recursive_mutex> lock(Lock_);
+  if (kind == NotifyFinished) {
+    State_ = isFinished;
+    if (param != 0) AddError(Resources_->GetText(u"Common", u"E4"));
+  }
+  // A copy: a listener may remove itself while it is told.
+  const std::vector<IInstallerNotify*> listeners = Listeners_;
+  for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) (*it)->Notify(kind, param);
+}
+
+}  // namespace installer

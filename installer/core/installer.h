@@ -1,0 +1,104 @@
+#pragma once
+// The one installer object of a run: mode and options, destination, the
+// user's choices, errors, resources, product definition and worker thread, and
+// the transport of the worker's notifications to the main thread.
+
+#include "installer/core/notify.h"
+#include "uxl/sys/win32/handles.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace uxl {
+class TUXLIniFile;
+class TUXLStringList;
+}  // namespace uxl
+
+namespace installer {
+
+class TInstallerExtractHelper;
+class TInstallerProductInfo;
+class TInstallerResources;
+class TInstallerThread;
+
+enum TInstallerMode : uint8_t { imInstall = 0, imUninstall = 1 };
+enum TInstallerOption : uint8_t { ioAuto = 0, ioPortable = 1, ioUpdate = 2, ioSilent = 3, ioRun = 4, ioNoBackup = 5 };
+using TInstallerOptions = uint8_t;  // bit set of TInstallerOption
+enum TInstallerState : uint8_t { isIdle = 0, isRunning = 1, isFinished = 2 };
+
+constexpr TInstallerOptions OptionBit(TInstallerOption option) { return static_cast<TInstallerOptions>(1u << option); }
+
+class TInstaller {
+public:
+  // Parses the command line (the parameters without the program path).
+  explicit TInstaller(std::u16string_view commandLine);
+  ~TInstaller();
+  TInstaller(const TInstaller&) = delete;
+  TInstaller& operator=(const TInstaller&) = delete;
+
+  void ParseCommandLine(std::u16string_view commandLine);
+  bool HasOption(unsigned bit) const noexcept { return bit <= 7 && (Options_ >> bit) & 1; }
+  void SetOption(unsigned bit, bool value);
+  // Raises EInstallerMysteryError "Invalid Arguments" when ioAuto or ioSilent would change.
+  void SetOptions(TInstallerOptions options);
+  void ValidateOptions();
+  void SetDestPath(std::u16string_view path);
+  bool IsDestInProgramFiles();
+
+  // Starts the worker once; with Wait, serves its notifications until it ends.
+  void Start(bool wait);
+  void StopThread();
+  void RunFinishActions();
+
+  bool HasErrors() const;
+  void AddError(std::u16string_view text);
+  void AddListener(IInstallerNotify* listener);
+  void RemoveListener(IInstallerNotify* listener);
+
+  // Worker side: synchronous, returns once the main thread has dispatched it.
+  void SendNotify(uint32_t kind, intptr_t param);
+  void SendNotifyText(uint32_t kind, std::u16string_view text);
+  // Main side.
+  void DispatchNotify(uint32_t kind, intptr_t param);
+
+  uxl::TUXLIniFile& Settings() noexcept { return *Settings_; }
+  const std::u16string& DestPath() const noexcept { return DestPath_; }
+  uxl::TUXLStringList& Errors() noexcept { return *Errors_; }
+  TInstallerExtractHelper& ExtractHelper() noexcept { return *ExtractHelper_; }
+  HWND Window() const noexcept { return Window_.get(); }
+  TInstallerMode Mode() const noexcept { return Mode_; }
+  TInstallerOptions Options() const noexcept { return Options_; }
+  TInstallerProductInfo& ProductInfo() noexcept { return *ProductInfo_; }
+  TInstallerResources& Resources() noexcept { return *Resources_; }
+  TInstallerState State() const noexcept { return State_; }
+  TInstallerThread* Thread() noexcept { return Thread_.get(); }
+
+private:
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+  std::unique_ptr<uxl::TUXLIniFile> Settings_;
+  std::u16string DestPath_;
+  std::unique_ptr<uxl::TUXLStringList> Errors_;
+  std::unique_ptr<TInstallerExtractHelper> ExtractHelper_;
+  uxl::win::UniqueWindow Window_;
+  std::vector<IInstallerNotify*> Listeners_;
+  std::recursive_mutex Lock_;
+  TInstallerMode Mode_ = imInstall;
+  TInstallerOptions Options_ = 0;
+  std::unique_ptr<TInstallerProductInfo> ProductInfo_;
+  std::unique_ptr<TInstallerResources> Resources_;
+  TInstallerState State_ = isIdle;
+  std::unique_ptr<TInstallerThread> Thread_;
+};
+
+// The installer object of the run; set by its constructor, cleared by its destructor.
+extern TInstaller* Installer;
+
+// Installer->AddError.
+void AddError(std::u16string_view text);
+
+}  // namespace installer

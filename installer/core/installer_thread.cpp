@@ -1,0 +1,77 @@
+#include "installer/core/installer_thread.h"
+
+#include "installer/core/installer.h"
+#include "installer/core/product_info.h"
+#include "uxl/text/utf.h"
+#include "uxl/utils/exception.h"
+
+#include <exception>
+
+namespace installer {
+
+TInstallerThread::~TInstallerThread() {
+  Terminate();
+  Stop();
+}
+
+void TInstallerThread::Terminate() {
+  uxl::TUXLThread::Terminate();
+  std::lock_guard<std::mutex> lock(Lock_);
+  if (CurrentAction_) CurrentAction_->Cancel();
+}
+
+void TInstallerThread::PopulateActions() {
+  Installer->ProductInfo().PopulateActions([this](TInstallerActionClass actionClass) {
+    std::unique_ptr<TInstallerAction> action = actionClass.Create();
+    action->SetOnProgress([this](TInstallerAction&) { ProgressChanged(); });
+    Actions_.Add(std::move(action));
+  });
+}
+
+std::u16string FormatRunError(std::u16string_view message, std::u16string_view stackTrace) {
+  const std::u16string line(20, u'-');
+  std::u16string text(message);
+  text += u"\r\n" + line + u"\r\n";
+  text += stackTrace;
+  text += u"\r\n" + line;
+  return text;
+}
+
+void TInstallerThread::Execute() {
+  try {
+    PopulateActions();
+    const int count = Actions_.Count();
+    for (int i = 0; i < count; ++i) {
+      if (Terminated()) break;
+      SetCurrentAction(&Actions_.Items(i));
+      Actions_.Items(i).Run();
+    }
+  } catch (const uxl::Exception& e) {
+    Installer->AddError(FormatRunError(e.Message(), e.StackTrace()));
+  } catch (const std::exception& e) {
+    // Errors of the runtime (allocation, ...) carry no stack of their own.
+    Installer->AddError(FormatRunError(uxl::text::FromUtf8(e.what()), u""));
+  } catch (...) {
+    // Whatever it was, the run failed and must not be reported as finished well.
+    Installer->AddError(FormatRunError(u"Unknown error", u""));
+  }
+  Installer->SendNotify(NotifyFinished, Terminated() ? 1 : 0);
+}
+
+void TInstallerThread::SetCurrentAction(TInstallerAction* action) {
+  {
+    std::lock_guard<std::mutex> lock(Lock_);
+    CurrentAction_ = action;
+  }
+  // No lock while a notification is sent: the main thread may be waiting for it.
+  if (action) ProgressChanged();
+}
+
+void TInstallerThread::ProgressChanged() {
+  const int current = CurrentAction_ ? CurrentAction_->Progress() : 0;
+  const int overall = Actions_.AverageProgress();
+  Installer->SendNotify(NotifyProgress, static_cast<intptr_t>(overall) * 65536 + current);
+  Installer->SendNotify(NotifyRepaint, 0);
+}
+
+}  // namespace installer

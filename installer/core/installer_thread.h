@@ -1,0 +1,38 @@
+#pragma once
+// The worker thread of a run: populates the actions, runs them in order,
+// reports progress and the end to the installer object, and turns the first
+// error into an entry of its error list.
+
+#include "installer/core/action.h"
+#include "uxl/utils/win32/thread.h"
+
+#include <mutex>
+
+namespace installer {
+
+class TInstallerThread : public uxl::TUXLThread {
+public:
+  TInstallerThread() = default;
+  ~TInstallerThread() override;
+
+  // Sets the terminate flag and cancels the running action (main thread).
+  void Terminate() override;
+  const TInstallerActionList& Actions() const noexcept { return Actions_; }
+
+protected:
+  void Execute() override;
+  virtual void PopulateActions();
+
+private:
+  void SetCurrentAction(TInstallerAction* action);
+  void ProgressChanged();
+
+  TInstallerActionList Actions_;
+  TInstallerAction* CurrentAction_ = nullptr;
+  std::mutex Lock_;
+};
+
+// The text of a failed run: message, a line of 20 "-", the call stack, a line of 20 "-".
+std::u16string FormatRunError(std::u16string_view message, std::u16string_view stackTrace);
+
+}  // namespace installer

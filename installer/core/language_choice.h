@@ -1,0 +1,19 @@
+#pragma once
+// Which language file a run uses: asked in the language window of an
+// interactive run, chosen without a window in an automatic one.
+
+#include <functional>
+#include <string>
+
+namespace installer {
+
+class TInstallerResources;
+
+// The window that asks the user; empty until the wizard provides one. It
+// returns the chosen language file.
+extern std::function<std::u16string(TInstallerResources&)> LanguageDialog;
+
+// "English.lng" in an automatic run (or when no window exists); else the dialog's choice.
+std::u16string ChooseLanguageFile(TInstallerResources& resources);
+
+}  // namespace installer

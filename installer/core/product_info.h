@@ -1,0 +1,62 @@
+#pragma once
+// The product definition: everything the engine asks of the installed product
+// (names, versions, default folders, the installation found at the
+// destination, the action and page lists). The product module registers its
+// class in ProductInfoClass.
+
+#include "installer/core/action.h"
+#include "uxl/utils/class_ref.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace installer {
+
+class TInstallerCustomPage;
+using TInstallerPageClass = uxl::TClassRef<TInstallerCustomPage>;
+using TInstallerPageAdder = std::function<void(TInstallerPageClass)>;
+
+class TInstallerProductInfo {
+public:
+  TInstallerProductInfo() = default;
+  TInstallerProductInfo(const TInstallerProductInfo&) = delete;
+  TInstallerProductInfo& operator=(const TInstallerProductInfo&) = delete;
+  virtual ~TInstallerProductInfo() = default;
+
+  // Program Files + name + "\".
+  virtual std::u16string GetDefaultPath();
+  // The user's desktop + name + "\".
+  virtual std::u16string GetDefaultPortablePath();
+  virtual std::u16string GetHomePage();
+  virtual bool CanUpdate() = 0;
+  virtual bool IsPortableInstalled() = 0;
+  virtual int32_t GetInstalledVersion() = 0;
+  // Raises EInstallerGeneralError "TInstallerProductInfo.GetName" when the script has no name.
+  virtual std::u16string GetName();
+  virtual std::u16string GetPublisher();
+  virtual std::u16string GetVersion();
+  virtual int32_t GetVersionId();
+  // Version, ", " and the build date.
+  virtual std::u16string GetFullVersion();
+  virtual void LoadInstalledConfig() = 0;
+  virtual void PopulateActions(const TInstallerActionAdder& adder) = 0;
+  virtual void PopulatePages(const TInstallerPageAdder& adder) = 0;
+
+  std::u16string GetVersionNo();
+  // The installed version id as major.minor ("4.83" for 4830).
+  std::u16string GetInstalledVersionText();
+
+protected:
+  // A setting of the script, read anew on every call.
+  static std::u16string Setting(std::u16string_view name);
+};
+
+using TInstallerProductInfoClass = uxl::TClassRef<TInstallerProductInfo>;
+// Set by the product module during program initialisation.
+extern TInstallerProductInfoClass ProductInfoClass;
+
+// Version id v as major.minor: v div 1000, ".", (v mod 1000) div 10 in two digits.
+std::u16string VersionIdText(int32_t versionId);
+
+}  // namespace installer

@@ -1,0 +1,113 @@
+#include "installer/core/resources.h"
+
+#include "installer/core/errors.h"
+#include "installer/core/installer.h"
+#include "installer/core/language_choice.h"
+#include "installer/core/product_info.h"
+#include "installer/package/reader.h"
+#include "installer/script/installer_script.h"
+#include "uxl/fileformats/ini_file.h"
+#include "uxl/fileformats/string_list.h"
+#include "uxl/sys/locale.h"
+#include "uxl/sys/process.h"
+#include "uxl/text/logical_order.h"
+#include "uxl/text/text_utils.h"
+#include "uxl/utils/path.h"
+#include "uxl/utils/win32/filesystem.h"
+#include "uxl/utils/win32/shell.h"
+
+#include <shlobj.h>
+
+#include <algorithm>
+
+namespace installer {
+
+static std::u16string FolderOrTemp(int csidl) { return uxl::GetSpecialFolder(csidl); }
+
+TInstallerResources::TInstallerResources()
+    : Language_(std::make_unique<uxl::TUXLIniFile>()),
+      Languages_(std::make_unique<uxl::TUXLStringList>()),
+      Script_(std::make_unique<TInstallerScript>()) {
+  const HMODULE self = ::GetModuleHandleW(nullptr);
+  SetupPackage_ = std::make_unique<TSetupPackageReader>(self, u"SETUP");
+  const std::u16string exe = uxl::sys::ExeFileName();
+  if (uxl::sys::SameText(uxl::ExtractFileName(exe), u"Uninstall.exe"))
+    ProductPackage_ = std::make_unique<TSetupPackageReader>(uxl::ChangeFileExt(exe, u".dat"));
+  else
+    ProductPackage_ = std::make_unique<TSetupPackageReader>(self, u"PRODUCT");
+
+  Script_->LoadFromStream(*OpenFile(u"Install.xml"));
+
+  const TSetupPackageFileTable& table = SetupPackage_->FileTable();
+  std::vector<std::u16string> languages;
+  for (int i = 0; i < table.Count(); ++i)
+    if (uxl::sys::SameText(uxl::ExtractFileExt(table.Items(i).Name), u".lng")) languages.push_back(table.Items(i).Name);
+  std::stable_sort(languages.begin(), languages.end(),
+                   [](const std::u16string& a, const std::u16string& b) { return uxl::CompareLogical(a, b) < 0; });
+  for (const auto& name : languages) Languages_->Add(name);
+
+  DesktopDir_ = FolderOrTemp(CSIDL_COMMON_DESKTOPDIRECTORY);
+  ProgramFilesDir_ = FolderOrTemp(CSIDL_PROGRAM_FILES);
+  StartMenuDir_ = FolderOrTemp(CSIDL_COMMON_PROGRAMS);
+  ProgramFilesX86Dir_ = ProgramFilesDir_.substr(0, ProgramFilesDir_.size() - 1) + u" (x86)\\";
+}
+
+TInstallerResources::~TInstallerResources() = default;
+
+std::unique_ptr<uxl::TStream> TInstallerResources::OpenFile(std::u16string_view name) {
+  std::unique_ptr<uxl::TStream> stream;
+  if (ProductPackage_->Extract(name, stream) || SetupPackage_->Extract(name, stream)) return stream;
+  throw EInstallerInstallError(u"Cannot locate \"" + std::u16string(name) + u"\" file in setup archive");
+}
+
+std::unique_ptr<uxl::TUXLStringList> TInstallerResources::LoadStrings(std::u16string_view name) {
+  auto list = std::make_unique<uxl::TUXLStringList>();
+  list->LoadFromStream(*OpenFile(name), nullptr);
+  return list;
+}
+
+std::u16string TInstallerResources::GetLanguageFamily() { return Language_->ReadString(u"File", u"Family", u"EN"); }
+
+std::unique_ptr<uxl::TStream> TInstallerResources::GetLicenseStream() {
+  TInstallerScriptFile* entry = nullptr;
+  if (!Script_->License.Find(GetLanguageFamily(), entry) && !Script_->License.Find(u"EN", entry)) return nullptr;
+  return OpenFile(entry->Name);
+}
+
+std::u16string TInstallerResources::GetText(std::u16string_view section, std::u16string_view key) {
+  return ExpandVariables(Language_->ReadString(section, key));
+}
+
+std::u16string TInstallerResources::ExpandVariables(std::u16string_view text) {
+  TInstallerProductInfo& product = Installer->ProductInfo();
+  std::u16string s = uxl::ReplaceLineBreakMarks(text);
+  // Each step works on the result of the one before; names are matched with case.
+  auto replace = [&s](std::u16string_view name, auto&& value) {
+    if (s.find(name) != std::u16string::npos) s = uxl::ReplaceText(s, name, value(), false);
+  };
+  replace(u"$DEST", [] { return Installer->DestPath(); });
+  replace(u"$TEMP", [] { return uxl::GetTempFolder(); });
+  replace(u"$LINK", [&] { return product.GetHomePage(); });
+  replace(u"$NAME", [&] { return product.GetName(); });
+  replace(u"$VERSION", [&] { return product.GetFullVersion(); });
+  replace(u"$DESKTOP", [this] { return DesktopDir_; });
+  replace(u"$STARTMENU", [this] { return StartMenuDir_; });
+  replace(u"$PROGRAMS", [this] { return ProgramFilesDir_; });
+  return s;
+}
+
+std::u16string TInstallerResources::ExpandPath(std::u16string_view path) {
+  return uxl::MakeValidPath(ExpandVariables(path));
+}
+
+void TInstallerResources::LoadLanguage() { LoadLanguage(ChooseLanguageFile(*this)); }
+
+void TInstallerResources::LoadLanguage(std::u16string_view languageFile) {
+  Language_->LoadFromStream(*OpenFile(u"English.lng"));
+  uxl::TUXLIniFile chosen;
+  chosen.LoadFromStream(*OpenFile(languageFile));
+  LanguageName_ = uxl::ExtractFileNameWithoutExt(languageFile);
+  Language_->Merge(chosen, true);
+}
+
+}  // namespace installer

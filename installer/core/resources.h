@@ -1,0 +1,71 @@
+#pragma once
+// One view of everything the setup carries: the two packages, the script, the
+// language files and the chosen texts with their variables, images, and the
+// system's special folders.
+
+#include "uxl/text/stream.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace uxl {
+class TUXLIniFile;
+class TUXLStringList;
+}  // namespace uxl
+
+namespace installer {
+
+class TInstallerScript;
+class TSetupPackageReader;
+
+class TInstallerResources {
+public:
+  // Opens both packages and reads the script; their errors leave the constructor.
+  TInstallerResources();
+  ~TInstallerResources();
+  TInstallerResources(const TInstallerResources&) = delete;
+  TInstallerResources& operator=(const TInstallerResources&) = delete;
+
+  // A new stream at position 0 of a packaged file: the product package first.
+  // Raises EInstallerInstallError "Cannot locate \"%s\" file in setup archive".
+  std::unique_ptr<uxl::TStream> OpenFile(std::u16string_view name);
+  std::unique_ptr<uxl::TUXLStringList> LoadStrings(std::u16string_view name);
+  // "File"/"Family" of the texts, default "EN".
+  std::u16string GetLanguageFamily();
+  // The licence of the language family (or of "EN"); null when there is none.
+  std::unique_ptr<uxl::TStream> GetLicenseStream();
+  std::u16string GetText(std::u16string_view section, std::u16string_view key);
+  std::u16string ExpandVariables(std::u16string_view text);
+  // Variables expanded, then made a valid path.
+  std::u16string ExpandPath(std::u16string_view path);
+  // English, then the chosen language merged over it.
+  void LoadLanguage();
+  // The same with the language file given (for runs that choose without a window).
+  void LoadLanguage(std::u16string_view languageFile);
+
+  uxl::TUXLIniFile& Language() noexcept { return *Language_; }
+  const std::u16string& LanguageName() const noexcept { return LanguageName_; }
+  uxl::TUXLStringList& Languages() noexcept { return *Languages_; }
+  TSetupPackageReader& ProductPackage() noexcept { return *ProductPackage_; }
+  TSetupPackageReader& SetupPackage() noexcept { return *SetupPackage_; }
+  TInstallerScript& Script() noexcept { return *Script_; }
+  const std::u16string& DesktopDir() const noexcept { return DesktopDir_; }
+  const std::u16string& ProgramFilesDir() const noexcept { return ProgramFilesDir_; }
+  const std::u16string& ProgramFilesX86Dir() const noexcept { return ProgramFilesX86Dir_; }
+  const std::u16string& StartMenuDir() const noexcept { return StartMenuDir_; }
+
+private:
+  std::unique_ptr<uxl::TUXLIniFile> Language_;
+  std::u16string LanguageName_;
+  std::unique_ptr<uxl::TUXLStringList> Languages_;
+  std::unique_ptr<TSetupPackageReader> ProductPackage_;
+  std::unique_ptr<TSetupPackageReader> SetupPackage_;
+  std::u16string DesktopDir_;
+  std::u16string ProgramFilesDir_;
+  std::u16string ProgramFilesX86Dir_;
+  std::u16string StartMenuDir_;
+  std::unique_ptr<TInstallerScript> Script_;
+};
+
+}  // namespace installer
