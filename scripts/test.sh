@@ -18,7 +18,7 @@ echo "== tests: host"
 echo "== tests: win64 under Wine"
 "$root/scripts/wine-prefix.sh" "$build/win64" win10
 (cd "$build/win64" && VESK_BUILD_DIR="$build/win64" ctest --output-on-failure -j "$(nproc)") || status=1
-"$root/scripts/wine-prefix.sh" "$build/win64" win10 --stop
+for version in win10 win7; do "$root/scripts/wine-prefix.sh" "$build/win64" "$version" --stop; done
 
 echo "== fuzz: short runs"
 "$root/scripts/fuzz.sh" "$build/host" || status=1

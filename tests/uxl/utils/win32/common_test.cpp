@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 using namespace uxl;
@@ -34,7 +36,15 @@ TEST(WindowsVersion, FlagsFromVersionNumbers) {
     EXPECT_EQ(f.IsWindows10OrLater, c.Ten);
     EXPECT_EQ(f.IsWindows11OrLater, c.Eleven);
   }
-  // The test prefix is Windows 10 unless a test asks for the Windows 7 one.
+}
+
+// Runs in the Windows 10 prefix and again in the Windows 7 prefix (see
+// tests/CMakeLists.txt), which tells it the version to expect.
+TEST(WindowsVersion, ReportsThePrefixVersion) {
+  const char* expected = std::getenv("VESK_WINE_VERSION");
+  const bool seven = expected && std::string(expected) == "win7";
+  EXPECT_EQ(WindowsVersion().IsWindows7, seven);
+  EXPECT_EQ(WindowsVersion().IsWindows10OrLater, !seven);
   EXPECT_TRUE(WindowsVersion().IsWindows7OrLater);
 }
 
