@@ -1,9 +1,12 @@
-# vesk_embedded_packages(NAME SETUP_DIR PRODUCT_DIR [LEVEL n]) - an interface
-# library NAME that links the RCDATA resources "SETUP" and "PRODUCT" into a
-# Windows program: the host ipk packs each folder, windres embeds the packages.
-# VeskSetup.exe carries the sample setup this way; tests carry setups of their own.
+# vesk_embedded_packages(NAME SETUP_DIR PRODUCT_DIR [LEVEL n] [DEPENDS item...])
+# - an interface library NAME that links the RCDATA resources "SETUP" and
+# "PRODUCT" into a Windows program: the host ipk packs each folder, windres
+# embeds the packages. VeskSetup.exe carries the sample setup this way; tests
+# carry setups of their own. DEPENDS names the targets and files that make the
+# two folders (a staging step in the build tree): packing waits for them and
+# repeats when they change, instead of watching the folders' files.
 function(vesk_embedded_packages name setup_dir product_dir)
-  cmake_parse_arguments(ARG "" "LEVEL" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "LEVEL" "DEPENDS" ${ARGN})
   if(NOT ARG_LEVEL)
     set(ARG_LEVEL 5)
   endif()
@@ -19,7 +22,11 @@ function(vesk_embedded_packages name setup_dir product_dir)
     else()
       set(src ${product_dir})
     endif()
-    file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${src}/*)
+    if(ARG_DEPENDS)
+      set(inputs ${ARG_DEPENDS})
+    else()
+      file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${src}/*)
+    endif()
     set(out ${dir}/${kind}.ipk)
     add_custom_command(OUTPUT ${out}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}

@@ -5,6 +5,7 @@
 #include "installer/core/resources.h"
 #include "installer/script/installer_script.h"
 #include "uxl/sys/locale.h"
+#include "uxl/sys/win32/win.h"
 #include "uxl/text/text_io.h"
 #include "uxl/utils/path.h"
 #include "uxl/utils/win32/filesystem.h"
@@ -14,6 +15,12 @@
 #include <vector>
 
 namespace installer {
+
+TInstallerExtractHelper::TInstallerExtractHelper()
+    : AskFileInUse([](const std::u16string& question) {
+        return ::MessageBoxW(nullptr, uxl::win::W(question), L"",
+                             MB_ABORTRETRYIGNORE | MB_ICONWARNING | MB_DEFBUTTON2 | MB_TASKMODAL);
+      }) {}
 
 void TInstallerExtractHelper::ExtractFile(const TInstallerScriptFile& entry) {
   TInstallerResources& resources = Installer->Resources();
@@ -56,10 +63,7 @@ bool TInstallerExtractHelper::CreateTargetStream(std::u16string_view fileName, u
     if (uxl::CreateFileForWriting(fileName, target)) return true;
     int answer = 0;
     const std::u16string question = FormatText(u"QM2", {fileName});
-    uxl::RunOnMainThread([&] {
-      answer = ::MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(question.c_str()), L"",
-                             MB_ABORTRETRYIGNORE | MB_ICONWARNING | MB_DEFBUTTON2);
-    });
+    uxl::RunOnMainThread([&] { answer = AskFileInUse ? AskFileInUse(question) : IDIGNORE; });
     if (answer == IDRETRY) continue;
     if (answer == IDABORT) throw EInstallerInstallError(FormatText(u"E1", {fileName}));
     return false;

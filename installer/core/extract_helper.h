@@ -3,6 +3,7 @@
 
 #include "uxl/text/stream.h"
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -13,7 +14,9 @@ namespace installer {
 class TInstallerScriptFile;
 
 class TInstallerExtractHelper {
-public:
+ public:
+  TInstallerExtractHelper();
+
   void ExtractFile(const TInstallerScriptFile& entry);
   // Creates the folder with its parents; raises EInstallerInstallError "E3".
   void ForceDirectory(std::u16string_view folder);
@@ -23,6 +26,11 @@ public:
                           std::unique_ptr<uxl::TStream>& target);
   // Text "Common"/Key with each %s replaced by the next argument.
   std::u16string FormatText(std::u16string_view key, std::initializer_list<std::u16string_view> args);
+
+  // Asks the user what to do with a target that stays in use; answers with
+  // the message-box result (IDABORT, IDRETRY, IDIGNORE). Always called on the
+  // main thread. A warning box with those buttons unless replaced.
+  std::function<int(const std::u16string& question)> AskFileInUse;
 };
 
 }  // namespace installer

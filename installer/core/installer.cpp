@@ -5,9 +5,9 @@
 #include "installer/core/installer_thread.h"
 #include "installer/core/product_info.h"
 #include "installer/core/resources.h"
+#include "installer/core/spawn.h"
 #include "installer/package/reader.h"
 #include "installer/script/installer_script.h"
-#include "installer/core/spawn.h"
 #include "uxl/fileformats/ini_file.h"
 #include "uxl/fileformats/string_list.h"
 #include "uxl/sys/locale.h"
@@ -24,7 +24,9 @@ using uxl::TUXLCommandLineProcessor;
 
 TInstaller* Installer = nullptr;
 
-void AddError(std::u16string_view text) { Installer->AddError(text); }
+void AddError(std::u16string_view text) {
+  Installer->AddError(text);
+}
 
 TInstaller::TInstaller(std::u16string_view commandLine) {
   Installer = this;
@@ -55,7 +57,8 @@ TInstaller::~TInstaller() {
   ProductInfo_.reset();
   ExtractHelper_.reset();
   Resources_.reset();
-  Installer = nullptr;
+  // Only this object's own registration: a newer installer object may already have replaced it.
+  if (Installer == this) Installer = nullptr;
 }
 
 void TInstaller::ParseCommandLine(std::u16string_view commandLine) {
@@ -155,9 +158,13 @@ void TInstaller::RunFinishActions() {
   }
 }
 
-bool TInstaller::HasErrors() const { return Errors_->Count() > 0; }
+bool TInstaller::HasErrors() const {
+  return Errors_->Count() > 0;
+}
 
-void TInstaller::AddError(std::u16string_view text) { Errors_->Add(text); }
+void TInstaller::AddError(std::u16string_view text) {
+  Errors_->Add(text);
+}
 
 void TInstaller::AddListener(IInstallerNotify* listener) {
   std::lock_guard<std::recursive_mutex> lock(Lock_);

@@ -22,7 +22,9 @@
 
 namespace installer {
 
-static std::u16string FolderOrTemp(int csidl) { return uxl::GetSpecialFolder(csidl); }
+static std::u16string FolderOrTemp(int csidl) {
+  return uxl::GetSpecialFolder(csidl);
+}
 
 TInstallerResources::TInstallerResources()
     : Language_(std::make_unique<uxl::TUXLIniFile>()),
@@ -41,9 +43,11 @@ TInstallerResources::TInstallerResources()
   const TSetupPackageFileTable& table = SetupPackage_->FileTable();
   std::vector<std::u16string> languages;
   for (int i = 0; i < table.Count(); ++i)
-    if (uxl::sys::SameText(uxl::ExtractFileExt(table.Items(i).Name), u".lng")) languages.push_back(table.Items(i).Name);
-  std::stable_sort(languages.begin(), languages.end(),
-                   [](const std::u16string& a, const std::u16string& b) { return uxl::CompareLogical(a, b) < 0; });
+    if (uxl::sys::SameText(uxl::ExtractFileExt(table.Items(i).Name), u".lng"))
+      languages.push_back(table.Items(i).Name);
+  std::stable_sort(languages.begin(), languages.end(), [](const std::u16string& a, const std::u16string& b) {
+    return uxl::CompareLogical(a, b) < 0;
+  });
   for (const auto& name : languages) Languages_->Add(name);
 
   DesktopDir_ = FolderOrTemp(CSIDL_COMMON_DESKTOPDIRECTORY);
@@ -66,11 +70,14 @@ std::unique_ptr<uxl::TUXLStringList> TInstallerResources::LoadStrings(std::u16st
   return list;
 }
 
-std::u16string TInstallerResources::GetLanguageFamily() { return Language_->ReadString(u"File", u"Family", u"EN"); }
+std::u16string TInstallerResources::GetLanguageFamily() {
+  return Language_->ReadString(u"File", u"Family", u"EN");
+}
 
 std::unique_ptr<uxl::TStream> TInstallerResources::GetLicenseStream() {
   TInstallerScriptFile* entry = nullptr;
-  if (!Script_->License.Find(GetLanguageFamily(), entry) && !Script_->License.Find(u"EN", entry)) return nullptr;
+  if (!Script_->License.Find(GetLanguageFamily(), entry) && !Script_->License.Find(u"EN", entry))
+    return nullptr;
   return OpenFile(entry->Name);
 }
 
@@ -79,8 +86,12 @@ std::u16string TInstallerResources::GetText(std::u16string_view section, std::u1
 }
 
 std::u16string TInstallerResources::ExpandVariables(std::u16string_view text) {
+  return Expand(text, true);
+}
+
+std::u16string TInstallerResources::Expand(std::u16string_view text, bool lineBreaks) {
   TInstallerProductInfo& product = Installer->ProductInfo();
-  std::u16string s = uxl::ReplaceLineBreakMarks(text);
+  std::u16string s = lineBreaks ? uxl::ReplaceLineBreakMarks(text) : std::u16string(text);
   // Each step works on the result of the one before; names are matched with case.
   auto replace = [&s](std::u16string_view name, auto&& value) {
     if (s.find(name) != std::u16string::npos) s = uxl::ReplaceText(s, name, value(), false);
@@ -97,10 +108,13 @@ std::u16string TInstallerResources::ExpandVariables(std::u16string_view text) {
 }
 
 std::u16string TInstallerResources::ExpandPath(std::u16string_view path) {
-  return uxl::MakeValidPath(ExpandVariables(path));
+  // In a path a backslash before "n" starts a name ("$DEST\notes.txt"), not a line break.
+  return uxl::MakeValidPath(Expand(path, false));
 }
 
-void TInstallerResources::LoadLanguage() { LoadLanguage(ChooseLanguageFile(*this)); }
+void TInstallerResources::LoadLanguage() {
+  LoadLanguage(ChooseLanguageFile(*this));
+}
 
 void TInstallerResources::LoadLanguage(std::u16string_view languageFile) {
   Language_->LoadFromStream(*OpenFile(u"English.lng"));

@@ -20,7 +20,7 @@ class TInstallerScript;
 class TSetupPackageReader;
 
 class TInstallerResources {
-public:
+ public:
   // Opens both packages and reads the script; their errors leave the constructor.
   TInstallerResources();
   ~TInstallerResources();
@@ -37,7 +37,7 @@ public:
   std::unique_ptr<uxl::TStream> GetLicenseStream();
   std::u16string GetText(std::u16string_view section, std::u16string_view key);
   std::u16string ExpandVariables(std::u16string_view text);
-  // Variables expanded, then made a valid path.
+  // Variables expanded (backslash-n stays as it is), then made a valid path.
   std::u16string ExpandPath(std::u16string_view path);
   // English, then the chosen language merged over it.
   void LoadLanguage();
@@ -55,7 +55,9 @@ public:
   const std::u16string& ProgramFilesX86Dir() const noexcept { return ProgramFilesX86Dir_; }
   const std::u16string& StartMenuDir() const noexcept { return StartMenuDir_; }
 
-private:
+ private:
+  std::u16string Expand(std::u16string_view text, bool lineBreaks);
+
   std::unique_ptr<uxl::TUXLIniFile> Language_;
   std::u16string LanguageName_;
   std::unique_ptr<uxl::TUXLStringList> Languages_;

@@ -13,12 +13,14 @@ Exception::Exception(std::u16string message)
 
 std::u16string Exception::StackTrace() const { return sys::RenderStack(Frames_); }
 
-static std::u16string OSErrorMessage(uint32_t code) {
+static std::u16string OSErrorMessage(uint32_t code, std::u16string_view additionalText = {}) {
   std::string head = "System Error.  Code: " + std::to_string(code) + ".\r\n";
-  return text::FromUtf8(head) + sys::SystemErrorText(code);
+  return text::FromUtf8(head) + sys::SystemErrorText(code) + std::u16string(additionalText);
 }
 
 EOSError::EOSError(uint32_t errorCode) : Exception(OSErrorMessage(errorCode)), ErrorCode_(errorCode) {}
+EOSError::EOSError(uint32_t errorCode, std::u16string_view additionalText)
+    : Exception(OSErrorMessage(errorCode, additionalText)), ErrorCode_(errorCode) {}
 
 void RaiseLastOSError() { throw EOSError(sys::LastErrorCode()); }
 

@@ -30,6 +30,8 @@ private:
 class EOSError : public Exception {
 public:
   explicit EOSError(uint32_t errorCode);
+  // The system's text is followed directly by AdditionalText (what failed, e.g. "A -> B").
+  EOSError(uint32_t errorCode, std::u16string_view additionalText);
   uint32_t ErrorCode() const noexcept { return ErrorCode_; }
 
 private:

@@ -99,6 +99,8 @@ using UniqueKernelHandle = UniqueHandle<KernelTraits>;
 using UniqueProcess = UniqueHandle<KernelTraits>;
 using UniqueEvent = UniqueHandle<KernelTraits>;
 using UniqueFind = UniqueHandle<FindTraits>;
+// CreateToolhelp32Snapshot: invalid as INVALID_HANDLE_VALUE, closed like a file.
+using UniqueSnapshot = UniqueHandle<FileTraits>;
 using UniqueKey = UniqueHandle<KeyTraits>;
 using UniqueModule = UniqueHandle<ModuleTraits>;
 using UniqueWindow = UniqueHandle<WindowTraits>;

@@ -34,9 +34,20 @@ static std::u16string FrameText(void* address) {
   return name + std::u16string(offset, offset + std::char_traits<char>::length(offset));
 }
 
+static bool InSomeModule(void* address) {
+  HMODULE module = nullptr;
+  return ::GetModuleHandleExW(
+             GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+             static_cast<LPCWSTR>(address), &module) &&
+         module;
+}
+
 std::u16string RenderStack(const std::vector<void*>& frames) {
   std::u16string text;
   for (void* frame : frames) {
+    // The walk may run past the thread's first frame into unrelated memory:
+    // a return address outside every module ends the trace.
+    if (!InSomeModule(frame)) break;
     if (!text.empty()) text += u"\r\n";
     text += FrameText(frame);
   }

@@ -4,6 +4,7 @@
 #include "uxl/utils/exception.h"
 
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace uxl {
@@ -188,16 +189,22 @@ win::UniqueWindow CreateUtilityWindow(std::u16string_view className, std::u16str
   if (!IsMainThread()) throw EInvalidOperation(u"Cannot create window in non-main thread");
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
   const std::u16string c(className), t(caption);
-  WNDCLASSEXW existing{};
-  existing.cbSize = sizeof existing;
-  if (::GetClassInfoExW(instance, W(c), &existing) && existing.lpfnWndProc != UtilityWindowProc)
-    ::UnregisterClassW(W(c), instance);
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = UtilityWindowProc;
-  wc.hInstance = instance;
-  wc.lpszClassName = W(c);
-  ::RegisterClassExW(&wc);  // fails harmlessly when already registered by us
+  // The classes this process registered with our procedure; the system may
+  // report a registered procedure as a handle rather than its address, so
+  // the class's own record cannot tell.
+  static std::set<std::u16string> registered;
+  if (registered.count(c) == 0) {
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (::GetClassInfoExW(instance, W(c), &existing)) ::UnregisterClassW(W(c), instance);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = UtilityWindowProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = W(c);
+    if (!::RegisterClassExW(&wc)) RaiseLastOSError();
+    registered.insert(c);
+  }
   win::UniqueWindow window(::CreateWindowExW(WS_EX_TOOLWINDOW, W(c), W(t), WS_POPUP, 0, 0, 0, 0,
                                              messageOnly ? HWND_MESSAGE : nullptr, nullptr, instance, nullptr));
   if (!window) RaiseLastOSError();

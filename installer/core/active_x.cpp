@@ -1,0 +1,24 @@
+#include "installer/core/active_x.h"
+
+#include "uxl/sys/win32/win.h"
+#include "uxl/utils/win32/common.h"
+
+#include <string>
+
+namespace installer {
+
+void TInstallerActiveX::CallDllProc(std::u16string_view library, std::string_view entryName) {
+  const uxl::win::UniqueModule module = uxl::SafeLoadLibrary(library, 0);
+  if (!module) return;
+  const std::string entry(entryName);
+  using TEntry = HRESULT(WINAPI*)();
+  const auto proc =
+      reinterpret_cast<TEntry>(reinterpret_cast<void*>(::GetProcAddress(module.get(), entry.c_str())));
+  if (proc) proc();
+}
+
+void TInstallerActiveX::Unregister(std::u16string_view library) {
+  CallDllProc(library, "DllUnregisterServer");
+}
+
+}  // namespace installer

@@ -1,0 +1,62 @@
+#include "installer/core/file_helpers.h"
+
+#include "uxl/fileformats/string_list.h"
+#include "uxl/sys/locale.h"
+#include "uxl/sys/long_path.h"
+#include "uxl/sys/win32/win.h"
+#include "uxl/utils/exception.h"
+#include "uxl/utils/path.h"
+#include "uxl/utils/win32/common.h"
+#include "uxl/utils/win32/filesystem.h"
+
+namespace installer {
+
+std::u16string CopyToTempFolder(std::u16string_view tempFolder, std::u16string_view file) {
+  const std::u16string copy = std::u16string(tempFolder) + uxl::ExtractFileName(file);
+  CopyFileOrRaise(file, copy);
+  ScheduleDeleteOnReboot(copy);
+  return copy;
+}
+
+void CopyFileOrRaise(std::u16string_view source, std::u16string_view target) {
+  if (uxl::CopyFile(source, target, false)) return;
+  const DWORD code = ::GetLastError();
+  throw uxl::EOSError(code, std::u16string(source) + u" -> " + std::u16string(target));
+}
+
+bool ScheduleDeleteOnReboot(std::u16string_view file) {
+  const std::u16string path = uxl::sys::LongPathForm(file);
+  return ::MoveFileExW(uxl::win::W(path), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
+}
+
+void DeleteFileOrSchedule(std::u16string_view file) {
+  if (!uxl::FileExists(file)) return;
+  uxl::SetFileAttributes(file, FILE_ATTRIBUTE_NORMAL);
+  if (uxl::DeleteFile(file)) return;
+  // In use: a running program or a loaded library cannot be deleted, but it
+  // can be renamed, which frees its name for the new file at once.
+  const std::u16string aside = uxl::GetTempFileName(u"delete");
+  if (uxl::FileExists(aside)) uxl::DeleteFile(aside);
+  if (uxl::RenameFile(file, aside)) ScheduleDeleteOnReboot(aside);
+}
+
+void FindFiles(std::u16string_view folder, std::u16string_view excludePrefix, uxl::TUXLStringList& list) {
+  uxl::TUXLSearch search(list);
+  search.SetFolder(folder);
+  if (!excludePrefix.empty()) {
+    search.OnFolder = [excludePrefix](const std::u16string& path, bool& accept) {
+      if (path.size() >= excludePrefix.size() &&
+          uxl::sys::SameText(std::u16string_view(path).substr(0, excludePrefix.size()), excludePrefix))
+        accept = false;
+    };
+  }
+  search.Start(true);
+}
+
+bool RunAndWait(std::u16string_view commandLine) {
+  return uxl::TProcessHelper::Execute(commandLine,
+                                      uxl::TProcessHelper::pfWait | uxl::TProcessHelper::pfShowWindow,
+                                      nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace installer

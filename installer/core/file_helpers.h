@@ -1,0 +1,33 @@
+#pragma once
+// File and process services of the product actions and the uninstaller
+// bootstrap. They keep no state and run on whichever thread calls them.
+
+#include <string>
+#include <string_view>
+
+namespace uxl {
+class TUXLStringList;
+}
+
+namespace installer {
+
+// Copies File into TempFolder (which ends with "\"), marks the copy for
+// deletion at the next system start and returns its path. Raises as CopyFileOrRaise.
+std::u16string CopyToTempFolder(std::u16string_view tempFolder, std::u16string_view file);
+// Copies, overwriting Target; raises uxl::EOSError whose message ends with "Source -> Target".
+void CopyFileOrRaise(std::u16string_view source, std::u16string_view target);
+// Asks the system to delete File when it next starts.
+bool ScheduleDeleteOnReboot(std::u16string_view file);
+// Deletes File if it exists, read-only or not; a file in use is moved to a new
+// temporary name at once and deleted at the next system start. Raises
+// uxl::EOSError only when no temporary name can be had.
+void DeleteFileOrSchedule(std::u16string_view file);
+// Appends the full path of every file below Folder, subfolders after a
+// folder's own files; folders whose path begins with ExcludePrefix (case
+// ignored) are skipped with everything below them.
+void FindFiles(std::u16string_view folder, std::u16string_view excludePrefix, uxl::TUXLStringList& list);
+// Starts CommandLine with its window shown and waits for its end; false when
+// it could not be started. Its exit code is not looked at.
+bool RunAndWait(std::u16string_view commandLine);
+
+}  // namespace installer

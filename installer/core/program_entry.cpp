@@ -1,0 +1,99 @@
+#include "installer/core/program_entry.h"
+
+#include "installer/core/errors.h"
+#include "installer/core/installer.h"
+#include "installer/core/product_info.h"
+#include "installer/core/resources.h"
+#include "installer/core/uninstaller_launch.h"
+#include "uxl/fileformats/string_list.h"
+#include "uxl/sys/locale.h"
+#include "uxl/text/utf.h"
+#include "uxl/ui/message_dialogs.h"
+#include "uxl/utils/command_line.h"
+#include "uxl/utils/path.h"
+#include "uxl/utils/win32/filesystem.h"
+
+#include <shlobj.h>
+
+#include <exception>
+#include <memory>
+
+namespace installer {
+
+using uxl::TUXLCommandLineProcessor;
+
+namespace {
+
+// Released when the process ends, after the sequence (module finalisation in
+// the original design): a worker thread still running is stopped first.
+std::unique_ptr<TInstaller>& InstallerObject() {
+  static std::unique_ptr<TInstaller> object;
+  return object;
+}
+
+void ShowError(const std::u16string& message) noexcept {
+  try {
+    uxl::ShowMessageBox(nullptr, message, u"Setup", MB_ICONERROR);
+  } catch (...) {
+    // Nothing more can be told to anyone.
+  }
+}
+
+// Steps of the sequence that may raise; returns the exit code of a run that
+// did not fail.
+int RunSequence(const std::u16string& commandLine) {
+  if (!ProductInfoClass) throw EInstallerGeneralError(u"ProductInfoClass is nil");
+  // The unelevated launcher (a copy started with "runas") is not built yet:
+  // without rights the run stops with the rights error.
+  if (!::IsUserAnAdmin()) throw EInstallerNoAdminRightsError();
+
+  InstallerObject() = std::make_unique<TInstaller>(commandLine);
+  TInstaller& installer = *InstallerObject();
+
+  if (installer.Mode() == imUninstall) {
+    std::u16string path;
+    if (TUXLCommandLineProcessor::HasSwitch(commandLine, u"PATH", path) && !path.empty() &&
+        uxl::DirectoryExists(path)) {
+      installer.SetDestPath(path);
+    } else {
+      const std::u16string exeFolder = uxl::IncludeTrailingPathDelimiter(uxl::GetExeFolder());
+      if (uxl::sys::SameText(uxl::GetTempFolder(), exeFolder))
+        throw EInstallerMysteryError(u"Cannot Start the Uninstaller");
+      RelaunchFromTempFolder();
+      return ecSuccess;
+    }
+  }
+
+  installer.Resources().LoadLanguage();
+
+  if (!installer.HasOption(ioSilent))
+    throw EInstallerGeneralError(
+        u"This version of the setup has no wizard window yet. Run it with /AUTO /SILENT "
+        u"(optionally /AUTO=\"<folder>\") to install without a window.");
+
+  installer.Start(true);
+  if (installer.HasErrors()) {
+    std::u16string text;
+    for (int i = 0; i < installer.Errors().Count(); ++i) text += installer.Errors().Strings(i) + u"\r\n";
+    throw EInstallerInstallError(text);
+  }
+  installer.RunFinishActions();
+  return ecSuccess;
+}
+
+}  // namespace
+
+int RunSetup() noexcept {
+  try {
+    return RunSequence(TUXLCommandLineProcessor::GetParams());
+  } catch (const uxl::Exception& e) {
+    ShowError(e.Message());
+  } catch (const std::exception& e) {
+    ShowError(uxl::text::FromUtf8(e.what()));
+  } catch (...) {
+    ShowError(u"Unknown error");
+  }
+  return ecFailed;
+}
+
+}  // namespace installer

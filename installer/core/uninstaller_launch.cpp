@@ -1,0 +1,33 @@
+#include "installer/core/uninstaller_launch.h"
+
+#include "installer/core/file_helpers.h"
+#include "uxl/sys/locale.h"
+#include "uxl/sys/win32/win.h"
+#include "uxl/utils/command_line.h"
+#include "uxl/utils/path.h"
+#include "uxl/utils/win32/filesystem.h"
+
+#include <shellapi.h>
+
+#include <string>
+
+namespace installer {
+
+bool IsRunningAsUninstaller() {
+  return uxl::sys::SameText(uxl::ExtractFileName(uxl::GetExeFileName()), u"Uninstall.exe");
+}
+
+void RelaunchFromTempFolder() {
+  const std::u16string temp = uxl::GetTempFolder();
+  const std::u16string exe = uxl::GetExeFileName();
+  const std::u16string exeCopy = CopyToTempFolder(temp, exe);
+  CopyToTempFolder(temp, uxl::ChangeFileExt(exe, u".dat"));
+  // The copy must not keep the product folder busy through its current folder.
+  uxl::SetCurrentFolder(uxl::ExtractFilePath(exeCopy));
+  // The new PATH stands first so that it wins over one among the old parameters.
+  const std::u16string parameters = uxl::TUXLCommandLineProcessor::FormatSwitch(
+      u"PATH", uxl::ExtractFilePath(exe), uxl::TUXLCommandLineProcessor::GetParams());
+  ::ShellExecuteW(nullptr, L"open", uxl::win::W(exeCopy), uxl::win::W(parameters), nullptr, SW_SHOW);
+}
+
+}  // namespace installer

@@ -1,0 +1,133 @@
+#include "installer/product/product_info_vesk.h"
+
+#include "installer/core/application_repository.h"
+#include "installer/core/installer.h"
+#include "installer/core/resources.h"
+#include "installer/product/product_module.h"
+#include "uxl/fileformats/ini_file.h"
+#include "uxl/sys/locale.h"
+#include "uxl/sys/win32/win.h"
+#include "uxl/utils/path.h"
+#include "uxl/utils/win32/common.h"
+#include "uxl/utils/win32/filesystem.h"
+
+namespace installer {
+
+namespace {
+
+constexpr int32_t OldestUpdatableVersion = 3500;
+constexpr int32_t NewestUpdatableVersion = 5099;
+
+// Versions below 4000 registered themselves as "Vesk3".
+constexpr std::u16string_view UninstallEntries[] = {u"Vesk", u"Vesk3"};
+constexpr std::u16string_view ConfigFiles[] = {u"Vesk.ini", u"Vesk3.ini"};
+constexpr std::u16string_view MainWindowClass = u"TVeskMainForm";
+
+// Static initialisation of the product module: the engine only ever asks
+// ProductInfoClass and never names the product's class.
+const bool Registered = [] {
+  ProductInfoClass = TInstallerProductInfoClass::Of<TProductInfoVesk>();
+  return true;
+}();
+
+}  // namespace
+
+void LinkProductModule() {
+  static_cast<void>(Registered);
+}
+
+TProductInfoVesk::TProductInfoVesk() : Config_(std::make_unique<uxl::TUXLIniFile>()) {}
+
+TProductInfoVesk::~TProductInfoVesk() = default;
+
+bool TProductInfoVesk::FindInstallation(std::u16string& path) {
+  path.clear();
+  try {
+    for (const auto entry : UninstallEntries)
+      if (TInstallerApplicationRepository::GetInstallPath(entry, path)) return true;
+    // Portable copies have no uninstall entry: they are found only while running.
+    std::u16string exe;
+    if (uxl::GetWindowProcessPath(uxl::FindWindowByClass(MainWindowClass), exe)) {
+      path = uxl::ExtractFilePath(exe);
+      return true;
+    }
+  } catch (...) {
+    // Whatever went wrong, the answer is "not found".
+  }
+  path.clear();
+  return false;
+}
+
+bool TProductInfoVesk::IsAddonsAvailable() {
+  return !Installer->HasOption(ioAuto) && !Installer->HasOption(ioSilent) &&
+         uxl::sys::SameText(Installer->Resources().LanguageName(), u"Russian");
+}
+
+std::u16string TProductInfoVesk::GetDefaultPath() {
+  std::u16string path;
+  if (FindInstallation(path)) return path;
+  return TInstallerProductInfo::GetDefaultPath();
+}
+
+bool TProductInfoVesk::CanUpdate() {
+  const int32_t version = GetInstalledVersion();
+  return version >= OldestUpdatableVersion && version <= NewestUpdatableVersion;
+}
+
+bool TProductInfoVesk::IsPortableInstalled() {
+  return !Config_->ReadBool(u"System", u"UserMode", true);
+}
+
+int32_t TProductInfoVesk::GetInstalledVersion() {
+  return Config_->ReadInteger(u"System", u"Version", 0);
+}
+
+void TProductInfoVesk::LoadInstalledConfig() {
+  std::u16string file;
+  // Without a destination a bare name would find a file in the current folder.
+  for (const auto name : ConfigFiles) {
+    if (Installer->DestPath().empty()) break;
+    if (uxl::FileExists(Installer->DestPath() + std::u16string(name))) {
+      file = Installer->DestPath() + std::u16string(name);
+      break;
+    }
+  }
+  if (file.empty())
+    Config_->Clear();
+  else
+    Config_->LoadFromFile(file);
+  // The old installation's choices become the starting point of this run's.
+  Installer->Settings().WriteSectionText(u"Integration", Config_->ReadSectionText(u"Integration"));
+}
+
+void TProductInfoVesk::PopulateActions(const TInstallerActionAdder& adder) {
+  static_cast<void>(adder);
+  // Both modes start by closing running copies of the product
+  // (TInstallerActionCloseApplications joins here).
+  if (Installer->Mode() == imInstall) {
+    // Install: TInstallerActionPrepare; TInstallerActionAddonsInstall when
+    // IsAddonsAvailable(); TInstallerActionExtract; TInstallerActionConfig.
+    if (!Installer->HasOption(ioUpdate)) {
+      // A new installation: TInstallerActionIntegrate unless ioPortable, then
+      // TInstallerActionShortcuts. An update keeps the old integration and shortcuts.
+    }
+    if (uxl::WindowsVersion().IsWindows10OrLater) {
+      // TInstallerActionUpdateShellCache.
+    }
+  } else {
+    // Uninstall: TInstallerActionUninstallIntegration, then TInstallerActionUninstallFiles.
+  }
+}
+
+void TProductInfoVesk::PopulatePages(const TInstallerPageAdder& adder) {
+  static_cast<void>(adder);
+  if (Installer->Mode() == imInstall) {
+    // TInstallerPageWelcome, TInstallerPageLicense, TInstallerPageSetup,
+    // TInstallerPageAddons when IsAddonsAvailable(), TInstallerPageIntegration,
+    // TInstallerPageReadyToInstall join here.
+  } else {
+    // TInstallerPageUninstallParams joins here.
+  }
+}
+
+}  // namespace installer

@@ -1,0 +1,257 @@
+#include "tests/installer/core/engine_test_support.h"
+
+#include "installer/core/errors.h"
+#include "installer/core/extract_helper.h"
+#include "installer/core/installer.h"
+#include "installer/core/language_choice.h"
+#include "installer/core/resources.h"
+#include "installer/script/installer_script.h"
+#include "tests/support/test_support.h"
+#include "uxl/fileformats/ini_file.h"
+#include "uxl/fileformats/string_list.h"
+#include "uxl/sys/win32/handles.h"
+#include "uxl/sys/win32/win.h"
+#include "uxl/text/stream.h"
+#include "uxl/text/text_io.h"
+#include "uxl/text/utf.h"
+#include "uxl/utils/win32/filesystem.h"
+#include "uxl/utils/win32/shell.h"
+
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <string>
+#include <vector>
+
+namespace engine_test {
+namespace {
+
+using namespace installer;
+
+const std::string ProductShared = "Shared file as the product package has it.\n";
+const std::string ProductReadme = "Read me: the engine test product.\n";
+
+std::string ReadAll(uxl::TStream& stream) {
+  std::string bytes(static_cast<size_t>(stream.GetSize()), '\0');
+  stream.SetPosition(0);
+  stream.ReadBuffer(bytes.data(), bytes.size());
+  return bytes;
+}
+
+std::string FileText(std::u16string_view path) {
+  const std::vector<unsigned char> bytes = vesk_test::ReadFileBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Another program's handle on a file: it may read, and the share mode says what others may do.
+uxl::win::UniqueFile HoldOpen(const std::u16string& path, DWORD share) {
+  uxl::win::UniqueFile file(
+      ::CreateFileW(uxl::win::W(path), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr));
+  EXPECT_TRUE(file) << "cannot hold " << uxl::text::ToUtf8(path);
+  return file;
+}
+
+class EngineResources : public TEngineTest {};
+
+TEST_F(EngineResources, ProductPackageShadowsSetupPackage) {
+  TInstallerResources& resources = Make().Resources();
+  EXPECT_EQ(ReadAll(*resources.OpenFile(u"Shared.txt")), ProductShared);
+  EXPECT_EQ(ReadAll(*resources.OpenFile(u"sHARED.txt")), ProductShared);
+  EXPECT_EQ(ReadAll(*resources.OpenFile(u"SetupOnly.txt")), "Only in the setup package.\n");
+  EXPECT_EQ(resources.OpenFile(u"Readme.txt")->GetPosition(), 0);
+  try {
+    resources.OpenFile(u"Missing.txt");
+    FAIL() << "no error";
+  } catch (const EInstallerInstallError& e) {
+    EXPECT_EQ(e.Message(), u"Cannot locate \"Missing.txt\" file in setup archive");
+  }
+  EXPECT_EQ(resources.LoadStrings(u"Readme.txt")->Text(), u"Read me: the engine test product.\r\n");
+  EXPECT_EQ(resources.Script().GetSetting(u"ProductName"), u"Vesk Test");
+}
+
+TEST_F(EngineResources, LanguagesAreListedInLogicalOrder) {
+  TInstallerResources& resources = Make().Resources();
+  std::vector<std::u16string> names;
+  for (int i = 0; i < resources.Languages().Count(); ++i) names.push_back(resources.Languages().Strings(i));
+  EXPECT_EQ(names,
+            (std::vector<std::u16string>{u"Dialect2.lng", u"Dialect10.lng", u"English.lng", u"German.lng"}));
+}
+
+TEST_F(EngineResources, ChosenLanguageIsMergedOverEnglish) {
+  TInstallerResources& resources = Make().Resources();
+  EXPECT_EQ(resources.LanguageName(), u"English");
+  EXPECT_EQ(resources.GetLanguageFamily(), u"EN");
+
+  resources.LoadLanguage(u"German.lng");
+  EXPECT_EQ(resources.LanguageName(), u"German");
+  EXPECT_EQ(resources.GetLanguageFamily(), u"DE");
+  EXPECT_EQ(resources.GetText(u"Common", u"Greeting"), u"Grüß Gott");
+  EXPECT_EQ(resources.GetText(u"Common", u"E4"), u"Die Installation wurde abgebrochen.");
+  EXPECT_EQ(resources.GetText(u"Common", u"OnlyEnglish"), u"Kept in English");
+  EXPECT_EQ(resources.GetText(u"PageSetup", u"Title"), u"Destination");
+  EXPECT_EQ(resources.GetText(u"PageGerman", u"Title"), u"Nur auf Deutsch");
+  // No German licence: the English one.
+  const std::unique_ptr<uxl::TStream> license = resources.GetLicenseStream();
+  ASSERT_NE(license, nullptr);
+  EXPECT_EQ(ReadAll(*license), "{\\rtf1 Licence of the engine tests.}\n");
+
+  // Neither file names a family.
+  resources.LoadLanguage(u"Dialect2.lng");
+  EXPECT_EQ(resources.LanguageName(), u"Dialect2");
+  EXPECT_EQ(resources.GetLanguageFamily(), u"EN");
+  EXPECT_EQ(resources.GetText(u"Common", u"Greeting"), u"Hi two");
+  EXPECT_EQ(resources.GetText(u"Common", u"E4"), u"The installation was cancelled.");
+}
+
+TEST_F(EngineResources, LanguageIsAskedOnlyInAnInteractiveRun) {
+  int asked = 0;
+  LanguageDialog = [&](TInstallerResources&) {
+    ++asked;
+    return std::u16string(u"German.lng");
+  };
+  struct {
+    const char16_t* CommandLine;
+    int Asked;
+    const char16_t* Language;
+  } const cases[] = {{u"", 1, u"German"}, {u"/AUTO", 0, u"English"}, {u"/SILENT", 1, u"German"}};
+  for (const auto& c : cases) {
+    asked = 0;
+    TInstallerResources& resources = Make(c.CommandLine).Resources();
+    resources.LoadLanguage();
+    EXPECT_EQ(asked, c.Asked) << uxl::text::ToUtf8(c.CommandLine);
+    EXPECT_EQ(resources.LanguageName(), c.Language) << uxl::text::ToUtf8(c.CommandLine);
+  }
+  LanguageDialog = nullptr;
+}
+
+TEST_F(EngineResources, TextsExpandVariablesInOrder) {
+  TInstaller& installer = Make(u"/AUTO=C:\\Dest$TEMP");
+  TInstallerResources& resources = installer.Resources();
+  const std::u16string temp = uxl::GetTempFolder();
+  // $DEST brings "$TEMP", which the later step expands.
+  EXPECT_EQ(resources.ExpandVariables(u"[$DEST]"), u"[C:\\Dest" + temp + u"\\]");
+
+  installer.SetDestPath(u"C:\\Dest");
+  // $LINK brings "$NAME" (expanded later) and "$DEST" (whose step has passed).
+  const std::u16string link = u"https://vesk.test/Vesk Test/$DEST";
+  EXPECT_EQ(resources.GetText(u"Common", u"Vars"),
+            u"C:\\Dest\\|" + temp + u"|" + link + u"|Vesk Test|5.10, 2024-05-01|" + resources.DesktopDir() +
+                u"|" + resources.StartMenuDir() + u"|" + resources.ProgramFilesDir());
+  EXPECT_EQ(resources.DesktopDir(), uxl::GetSpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY));
+  EXPECT_EQ(resources.StartMenuDir(), uxl::GetSpecialFolder(CSIDL_COMMON_PROGRAMS));
+  for (const std::u16string* folder :
+       {&resources.DesktopDir(), &resources.StartMenuDir(), &resources.ProgramFilesDir()})
+    EXPECT_TRUE(folder->ends_with(u"\\")) << uxl::text::ToUtf8(*folder);
+
+  // Case-sensitive names; a longer word starting with a name still has it replaced.
+  EXPECT_EQ(resources.GetText(u"Common", u"Case"), u"$dest $Name Vesk TestS");
+  EXPECT_EQ(resources.GetText(u"Common", u"Lines"), u"First line\r\nSecond line");
+  EXPECT_EQ(resources.GetText(u"Common", u"NoSuchKey"), u"");
+  EXPECT_EQ(resources.GetText(u"NoSuchSection", u"A1"), u"");
+  EXPECT_EQ(installer.ExtractHelper().FormatText(u"E3", {u"C:\\100%s\\"}),
+            u"The folder C:\\100%s\\ could not be created.");
+  // Before any destination is chosen $DEST is empty.
+  ProductSetup.DefaultPath = u"";
+  EXPECT_EQ(Make().Resources().ExpandVariables(u"[$DEST]"), u"[]");
+}
+
+TEST_F(EngineResources, ExpandPathCleansEveryPart) {
+  TInstaller& installer = Make(u"/AUTO=C:\\Dest");
+  struct {
+    std::u16string Path;
+    std::u16string Expected;
+  } const cases[] = {
+      {u"$DEST\\Docs\\Readme.txt", u"C:\\Dest\\Docs\\Readme.txt"},
+      {u"$DEST\\new\\notes.txt", u"C:\\Dest\\new\\notes.txt"},
+      {u"$DEST", u"C:\\Dest\\"},
+      {u"C:\\  lead\\trail. . \\q\"uote\\bad<>*:?|/chars\\", u"C:\\lead\\trail\\q'uote\\badchars\\"},
+      {u"C:\\a\\\\\\b", u"C:\\a\\b"},
+      {u"\\\\server\\share\\x.txt", u"\\\\server\\share\\x.txt"},
+      {u"C:\\" + std::u16string(300, u'x') + u"\\y", u"C:\\" + std::u16string(255, u'x') + u"\\y"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(installer.Resources().ExpandPath(c.Path), c.Expected) << uxl::text::ToUtf8(c.Path);
+}
+
+class EngineExtractTargets : public TEngineTest {
+ protected:
+  void SetUp() override {
+    TEngineTest::SetUp();
+    TInstaller& installer = Make(u"/AUTO=C:\\VeskDest");
+    installer.SetDestPath(Scratch.Path());
+    installer.ExtractHelper().AskFileInUse = [this](const std::u16string& question) {
+      Questions.push_back(question);
+      return IDIGNORE;
+    };
+  }
+  void Extract(int component) {
+    Installer_->ExtractHelper().ExtractFile(*Installer_->Resources().Script().Components.Items(component));
+  }
+
+  vesk_test::ScratchDir Scratch;
+  std::vector<std::u16string> Questions;
+};
+
+TEST_F(EngineExtractTargets, WritesFilesAndTheirFolders) {
+  Extract(0);
+  Extract(1);  // named by its entry's value, from the setup package, in a new folder
+  EXPECT_EQ(FileText(Scratch / u"Readme.txt"), ProductReadme);
+  EXPECT_EQ(FileText(Scratch / u"Docs\\Setup only.txt"), "Only in the setup package.\n");
+  vesk_test::WriteFileBytes(Scratch / u"Readme.txt",
+                            "a longer text than the packaged one, to be truncated\n");
+  Extract(0);
+  EXPECT_EQ(FileText(Scratch / u"Readme.txt"), ProductReadme);
+  EXPECT_TRUE(Questions.empty());
+}
+
+TEST_F(EngineExtractTargets, LockedTargetWithEqualContentIsLeftAlone) {
+  const std::u16string target = Scratch / u"Readme.txt";
+  vesk_test::WriteFileBytes(target, ProductReadme);
+  uxl::win::UniqueFile lock = HoldOpen(target, FILE_SHARE_READ);
+  std::unique_ptr<uxl::TStream> probe;
+  ASSERT_FALSE(uxl::CreateFileForWriting(target, probe));  // the lock holds
+  Extract(0);
+  EXPECT_FALSE(uxl::FileExists(target + u".bak"));
+  EXPECT_TRUE(Questions.empty());
+  lock.reset();
+  EXPECT_EQ(FileText(target), ProductReadme);
+}
+
+TEST_F(EngineExtractTargets, LockedTargetWithOtherContentIsMovedAsideAndRewritten) {
+  const std::u16string target = Scratch / u"Readme.txt";
+  vesk_test::WriteFileBytes(target, "old content\n");
+  uxl::win::UniqueFile lock = HoldOpen(target, FILE_SHARE_READ | FILE_SHARE_DELETE);
+  Extract(0);
+  EXPECT_TRUE(Questions.empty());
+  lock.reset();
+  EXPECT_EQ(FileText(target), ProductReadme);
+  EXPECT_EQ(FileText(target + u".bak"), "old content\n");
+}
+
+TEST_F(EngineExtractTargets, ExistingBackupIsKeptAndTheUserIsAsked) {
+  const std::u16string target = Scratch / u"Readme.txt";
+  vesk_test::WriteFileBytes(target, "old content\n");
+  vesk_test::WriteFileBytes(target + u".bak", "older content\n");
+  uxl::win::UniqueFile lock = HoldOpen(target, FILE_SHARE_READ | FILE_SHARE_DELETE);
+  Extract(0);  // Ignore: skipped
+  lock.reset();
+  ASSERT_EQ(Questions.size(), 1u);
+  EXPECT_EQ(Questions[0],
+            u"The file " + target + u" is in use.\r\nClose the program that uses it and press Retry.");
+  EXPECT_EQ(FileText(target), "old content\n");
+  EXPECT_EQ(FileText(target + u".bak"), "older content\n");
+}
+
+TEST_F(EngineExtractTargets, FolderThatCannotBeMadeIsAnInstallError) {
+  vesk_test::WriteFileBytes(Scratch / u"file", "x");
+  const std::u16string folder = Scratch / u"file\\sub\\";
+  try {
+    Installer_->ExtractHelper().ForceDirectory(folder);
+    FAIL() << "no error";
+  } catch (const EInstallerInstallError& e) {
+    EXPECT_EQ(e.Message(), u"The folder " + folder + u" could not be created.");
+  }
+}
+
+}  // namespace
+}  // namespace engine_test

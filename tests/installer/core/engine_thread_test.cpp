@@ -1,0 +1,178 @@
+#include "tests/installer/core/engine_test_support.h"
+
+#include "installer/core/errors.h"
+#include "installer/core/installer.h"
+#include "installer/core/installer_thread.h"
+#include "uxl/fileformats/string_list.h"
+#include "uxl/sys/win32/handles.h"
+#include "uxl/sys/win32/win.h"
+#include "uxl/text/utf.h"
+#include "uxl/utils/win32/common.h"
+#include "uxl/utils/win32/thread.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace engine_test {
+namespace {
+
+using namespace installer;
+
+uxl::win::UniqueEvent NewEvent() {
+  return uxl::win::UniqueEvent(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+}
+
+class EngineThread : public TEngineTest {};
+
+TEST_F(EngineThread, CancelDuringTheThirdOfFiveActionsStopsBeforeTheFourth) {
+  UseScriptedActions(5);
+  uxl::win::UniqueEvent started = NewEvent(), released = NewEvent();
+  int cancelledIndex = -1;
+  bool cancelledOnMainThread = false;
+  TScriptedAction::OnExecute = [&](TScriptedAction& action) {
+    if (action.Index != 2) return;
+    ::SetEvent(started.get());
+    // Returns early once Cancel releases it; the time-out only guards the test.
+    ::WaitForSingleObject(released.get(), 10000);
+  };
+  TScriptedAction::OnCancel = [&](TScriptedAction& action) {
+    cancelledIndex = action.Index;
+    cancelledOnMainThread = uxl::IsMainThread();
+    ::SetEvent(released.get());
+  };
+  TInstaller& installer = Make(u"/AUTO");
+  std::vector<TNotice> log;
+  TRecordingListener listener(1, log);
+  installer.AddListener(&listener);
+
+  installer.Start(false);
+  ASSERT_EQ(uxl::WaitForHandle(started.get(), 10000), uxl::wrSignaled);
+  installer.StopThread();
+
+  EXPECT_EQ(installer.Thread(), nullptr);
+  EXPECT_EQ(TScriptedAction::Started, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(cancelledIndex, 2);
+  EXPECT_TRUE(cancelledOnMainThread);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().Kind, NotifyFinished);
+  EXPECT_EQ(log.back().Param, 1);
+  EXPECT_EQ(installer.State(), isFinished);
+  ASSERT_EQ(installer.Errors().Count(), 1);
+  EXPECT_EQ(installer.Errors().Strings(0), u"The installation was cancelled.");
+}
+
+TEST_F(EngineThread, FirstErrorStopsTheRunAndIsReportedWithItsStack) {
+  UseScriptedActions(3);
+  TScriptedAction::OnExecute = [](TScriptedAction& action) {
+    if (action.Index != 1) return;
+    action.SetProgress(30);
+    throw EInstallerInstallError(u"Disk on fire");
+  };
+  TInstaller& installer = Make(u"/AUTO /SILENT");
+  std::vector<TNotice> log;
+  TRecordingListener listener(1, log);
+  installer.AddListener(&listener);
+  installer.Start(true);
+
+  EXPECT_EQ(TScriptedAction::Started, (std::vector<int>{0, 1}));
+  ASSERT_EQ(log.size(), 9u);                 // four progress + repaint pairs, then the end
+  EXPECT_EQ(log[6].Param, 43 * 65536 + 30);  // the failing action stays at 30
+  EXPECT_EQ(log.back().Kind, NotifyFinished);
+  EXPECT_EQ(log.back().Param, 0);
+  ASSERT_NE(installer.Thread(), nullptr);
+  EXPECT_EQ(installer.Thread()->Actions().Items(1).Progress(), 30);
+
+  ASSERT_EQ(installer.Errors().Count(), 1);
+  const std::u16string text = installer.Errors().Strings(0);
+  const std::u16string line(20, u'-');
+  const std::u16string head = u"Disk on fire\r\n" + line + u"\r\n";
+  const std::u16string tail = u"\r\n" + line;
+  ASSERT_TRUE(text.starts_with(head)) << uxl::text::ToUtf8(text);
+  ASSERT_TRUE(text.ends_with(tail)) << uxl::text::ToUtf8(text);
+  ASSERT_GT(text.size(), head.size() + tail.size());
+  const std::u16string stack = text.substr(head.size(), text.size() - head.size() - tail.size());
+  // One line per frame, innermost first: the first ones are "module+offset" in the test program.
+  std::vector<std::u16string> frames;
+  for (size_t begin = 0; begin <= stack.size();) {
+    size_t end = stack.find(u"\r\n", begin);
+    if (end == std::u16string::npos) end = stack.size();
+    frames.push_back(stack.substr(begin, end - begin));
+    begin = end + 2;
+  }
+  ASSERT_GE(frames.size(), 2u) << uxl::text::ToUtf8(stack);
+  for (size_t i = 0; i < 2; ++i)
+    EXPECT_TRUE(frames[i].starts_with(u"installer_core_tests.exe+0x")) << uxl::text::ToUtf8(stack);
+}
+
+// Any failure of an action ends the run with an entry, never as a run that went well.
+TEST_F(EngineThread, ErrorsOfOtherKindsAlsoEndTheRunWithAnEntry) {
+  struct {
+    std::function<void()> Raise;
+    const char16_t* Message;
+  } const cases[] = {
+      {[] { throw std::runtime_error("runtime failure"); }, u"runtime failure"},
+      {[] { throw 42; }, u"Unknown error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(uxl::text::ToUtf8(c.Message));
+    SetUp();
+    UseScriptedActions(2);
+    TScriptedAction::OnExecute = [&](TScriptedAction&) { c.Raise(); };
+    TInstaller& installer = Make(u"/AUTO");
+    installer.Start(true);
+    EXPECT_EQ(TScriptedAction::Started, (std::vector<int>{0}));
+    ASSERT_EQ(installer.Errors().Count(), 1);
+    EXPECT_TRUE(installer.Errors().Strings(0).starts_with(std::u16string(c.Message) +
+                                                          u"\r\n--------------------\r\n"));
+    EXPECT_EQ(installer.State(), isFinished);
+    TearDown();
+  }
+}
+
+TEST_F(EngineThread, StartRunsOnceAndNeedsADestination) {
+  UseScriptedActions(1);
+  uxl::win::UniqueEvent released = NewEvent();
+  TScriptedAction::OnExecute = [&](TScriptedAction&) { ::WaitForSingleObject(released.get(), 10000); };
+  TInstaller& installer = Make(u"/AUTO");
+  std::vector<TNotice> log;
+  TRecordingListener listener(1, log);
+  installer.AddListener(&listener);
+
+  installer.Start(false);
+  TInstallerThread* const thread = installer.Thread();
+  installer.Start(false);  // while running
+  EXPECT_EQ(installer.Thread(), thread);
+  EXPECT_EQ(installer.State(), isRunning);
+  ::SetEvent(released.get());
+  ASSERT_TRUE(thread->WaitFor(10000));
+  const size_t notices = log.size();
+  EXPECT_EQ(installer.State(), isFinished);
+
+  installer.Start(true);  // after the end
+  EXPECT_EQ(installer.Thread(), thread);
+  EXPECT_EQ(log.size(), notices);
+  EXPECT_EQ(TScriptedAction::Created, 1);
+  EXPECT_EQ(installer.State(), isFinished);
+
+  // A product without a default folder leaves the destination empty.
+  TearDown();
+  SetUp();
+  ProductSetup.DefaultPath = u"";
+  TInstaller& empty = Make();
+  EXPECT_EQ(empty.DestPath(), u"");
+  try {
+    empty.Start(true);
+    FAIL() << "no error";
+  } catch (const EInstallerInstallError& e) {
+    EXPECT_EQ(e.Message(), u"DestPath is empty");
+  }
+  EXPECT_EQ(empty.State(), isIdle);
+  EXPECT_EQ(empty.Thread(), nullptr);
+}
+
+}  // namespace
+}  // namespace engine_test
