@@ -6,8 +6,12 @@ namespace installer {
 
 // Started directly for now: the programs run at this process's level. The
 // unelevated launcher takes this over once elevation is in place.
-bool SpawnProgram(std::u16string_view path, std::u16string_view parameters) {
+TSpawnProgram SpawnProgramHandler = [](std::u16string_view path, std::u16string_view parameters) {
   return uxl::ShellOpen(path, parameters);
+};
+
+bool SpawnProgram(std::u16string_view path, std::u16string_view parameters) {
+  return SpawnProgramHandler && SpawnProgramHandler(path, parameters);
 }
 
 }  // namespace installer
