@@ -28,20 +28,50 @@ trap 'rm -rf "$work"' EXIT
 "$ipk" extract "$work/sample.ipk" -o "$work/out"
 diff -r "$root/sample/setup" "$work/out" && echo "extracted files equal the originals"
 
-step "VeskSetup.exe under Wine (private prefix in $build/win64)"
+step "Silent installation of the sample product under Wine (private prefix in $build/win64)"
 "$root/scripts/wine-prefix.sh" "$build/win64" win10
 # shellcheck source=wine-env.sh
 source "$root/scripts/wine-env.sh" "$build/win64" win10
+drive_c="$WINEPREFIX/drive_c"
+dest="$drive_c/VeskDemo"
+common="$drive_c/Program Files/Common Files/Vesk"
+# A fresh folder each time, so that the listing shows this run's files only.
+rm -rf "$dest"
+echo 'VeskSetup.exe /AUTO="C:\VeskDemo" /SILENT'
 set +e
-"$VESK_WINE64" "$setup_exe" /AUTO /SILENT
+"$VESK_WINE64" "$setup_exe" '/AUTO=C:\VeskDemo' /SILENT
 code=$?
 set -e
-echo "VeskSetup.exe /AUTO /SILENT exited with code $code"
+echo "exit code $code (0 is success)"
+
+step "The installed files"
+find "$dest" "$common" -type f -printf '%10s  %p\n' 2>/dev/null | sed "s|$drive_c|C:|" | sort -k2 || true
+
+step "The uninstall entry in the registry"
+"$VESK_WINE64" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vesk' 2>/dev/null | tr -d '\r' \
+  || echo "(no entry)"
+
+step "Uninstall.ini inside C:\VeskDemo\Uninstall.dat (ipk extract, UTF-16LE shown as UTF-8)"
+if [ -f "$dest/Uninstall.dat" ]; then
+  "$ipk" extract "$dest/Uninstall.dat" -o "$work/record" >/dev/null
+  iconv -f UTF-16 -t UTF-8 "$work/record/Uninstall.ini" | tr -d '\r'
+else
+  echo "(no Uninstall.dat)"
+fi
 "$root/scripts/wine-prefix.sh" "$build/win64" win10 --stop
 
-cat <<'TEXT'
+cat <<TEXT
 
-What this shows today: the packages are built, embedded in VeskSetup.exe and
-read back by it. Installing, updating and uninstalling the sample product are
-not built yet: VeskSetup.exe only opens and checks its packages.
+What this shows today: VeskSetup.exe carries its packages, chooses the language
+family from the user's interface language (English here; a Russian locale,
+LANG=ru_RU.UTF-8, installs the Russian read-me), and installs the sample product
+silently: the files above, "Uninstall.exe" with its record "Uninstall.dat", and
+the uninstall entry. Look at them yourself in
+  $dest
+  $common
+  WINEPREFIX=$WINEPREFIX $VESK_WINE64 regedit
+Not built yet: the wizard window (a run without /SILENT ends with a "Setup" box),
+the product actions besides the extraction (closing running copies, backup,
+configuration, integration, shortcuts), updates, and the uninstaller:
+"Uninstall.exe" is written but cannot remove the product yet.
 TEXT

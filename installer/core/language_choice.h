@@ -13,7 +13,8 @@ class TInstallerResources;
 // returns the chosen language file.
 extern std::function<std::u16string(TInstallerResources&)> LanguageDialog;
 
-// "English.lng" in an automatic run (or when no window exists); else the dialog's choice.
+// The dialog's choice; in an automatic run (or when no window exists) the
+// file preselected for the user's interface language.
 std::u16string ChooseLanguageFile(TInstallerResources& resources);
 
 }  // namespace installer

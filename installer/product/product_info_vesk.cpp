@@ -1,5 +1,6 @@
 #include "installer/product/product_info_vesk.h"
 
+#include "installer/core/action_extract.h"
 #include "installer/core/application_repository.h"
 #include "installer/core/installer.h"
 #include "installer/core/resources.h"
@@ -101,12 +102,12 @@ void TProductInfoVesk::LoadInstalledConfig() {
 }
 
 void TProductInfoVesk::PopulateActions(const TInstallerActionAdder& adder) {
-  static_cast<void>(adder);
   // Both modes start by closing running copies of the product
   // (TInstallerActionCloseApplications joins here).
   if (Installer->Mode() == imInstall) {
     // Install: TInstallerActionPrepare; TInstallerActionAddonsInstall when
-    // IsAddonsAvailable(); TInstallerActionExtract; TInstallerActionConfig.
+    // IsAddonsAvailable() join before the extraction, TInstallerActionConfig after it.
+    adder(TInstallerActionClass::Of<TInstallerActionExtract>());
     if (!Installer->HasOption(ioUpdate)) {
       // A new installation: TInstallerActionIntegrate unless ioPortable, then
       // TInstallerActionShortcuts. An update keeps the old integration and shortcuts.

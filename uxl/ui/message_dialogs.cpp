@@ -95,7 +95,9 @@ int TUXLMessageTaskDialog::Execute(HWND owner) {
   config.nDefaultButton = Layout_.Buttons[static_cast<size_t>(Layout_.DefaultButton)].Result;
   int pressed = 0;
   if (FAILED(taskDialogIndirect(&config, &pressed, nullptr, nullptr))) return 0;
-  return pressed;
+  // A dialog that could not be created (an owner window that is gone) still
+  // reports success with the dialog manager's -1: no button was pressed.
+  return pressed > 0 ? pressed : 0;
 }
 
 namespace {
@@ -116,13 +118,16 @@ public:
 int ShowMessageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT flags) {
   if (!owner && ModalHooks.MainWindow) owner = ModalHooks.MainWindow();
   const TModalScope modal;
+  const std::u16string t(text), c(caption);
   // Without task dialogs the system box still shows the message: an error
-  // the user never sees would be lost.
+  // the user never sees would be lost. For the same reason a task dialog
+  // that could not be shown hands the message on to the system box.
   if (WindowsVersion().IsWindows7OrLater && UseTaskDialogs && TaskDialogIndirectEntry()) {
     TUXLMessageTaskDialog dialog(text, caption, flags);
-    return dialog.Execute(owner);
+    if (const int pressed = dialog.Execute(owner)) return pressed;
+    const int result = ::MessageBoxW(owner, W(t), W(c), flags);
+    return result > 0 ? result : 0;
   }
-  const std::u16string t(text), c(caption);
   return ::MessageBoxW(owner, W(t), W(c), flags);
 }
 

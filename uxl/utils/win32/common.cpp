@@ -157,6 +157,8 @@ win::UniqueModule SafeLoadLibrary(std::u16string_view path, uint32_t flags) {
   return module;
 }
 
+void (*ApplicationExceptionHandler)(const std::exception_ptr& error) noexcept = nullptr;
+
 namespace {
 
 struct TUtilityWindowRoute {
@@ -175,8 +177,8 @@ LRESULT CALLBACK UtilityWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       LRESULT result = 0;
       if (route->Handler(message, wParam, lParam, result)) return result;
     } catch (...) {
-      // A handler's error must not unwind through the system's dispatch; the
-      // handler reports its own errors.
+      // A handler's error must not unwind through the system's dispatch.
+      if (ApplicationExceptionHandler) ApplicationExceptionHandler(std::current_exception());
     }
   }
   return ::DefWindowProcW(window, message, wParam, lParam);

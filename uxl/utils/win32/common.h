@@ -5,6 +5,7 @@
 #include "uxl/text/stream.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,11 @@ bool GetWindowProcessPath(HWND window, std::u16string& path);
 // Loads a library with its own folder as the current folder and without
 // critical-error boxes.
 win::UniqueModule SafeLoadLibrary(std::u16string_view path, uint32_t flags);
+
+// Where errors that escape a window procedure go (the UI toolkit installs its
+// error box here); empty: they are dropped, since they must not unwind
+// through the system's dispatch.
+extern void (*ApplicationExceptionHandler)(const std::exception_ptr& error) noexcept;
 
 // Messages of a utility window: return true when handled (Result is then the answer).
 using TUtilityWindowHandler = std::function<bool(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)>;

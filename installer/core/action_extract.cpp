@@ -1,0 +1,97 @@
+#include "installer/core/action_extract.h"
+
+#include "installer/core/application_repository.h"
+#include "installer/core/file_helpers.h"
+#include "installer/core/installer.h"
+#include "installer/core/product_info.h"
+#include "installer/core/resources.h"
+#include "installer/package/builder.h"
+#include "installer/script/installer_script.h"
+#include "uxl/fileformats/ini_file.h"
+#include "uxl/sys/locale.h"
+#include "uxl/sys/process.h"
+#include "uxl/text/encoding.h"
+#include "uxl/text/memory_stream.h"
+#include "uxl/text/text_utils.h"
+#include "uxl/utils/path.h"
+
+#include <string>
+
+namespace installer {
+
+namespace {
+
+constexpr std::u16string_view UninstallSection = u"Uninstall";
+
+// Paths below the destination are stored relative, so that the record stays
+// true for whatever folder the uninstaller is later told to clean.
+std::u16string RecordedPath(std::u16string_view path) {
+  const std::u16string& dest = Installer->DestPath();
+  if (path.size() >= dest.size() && uxl::sys::SameText(path.substr(0, dest.size()), dest))
+    return std::u16string(path.substr(dest.size()));
+  return std::u16string(path);
+}
+
+void AddUninstallEntry(uxl::TUXLIniFile& ini, std::u16string_view path) {
+  const int32_t n = ini.ReadInteger(UninstallSection, u"Count", 0);
+  ini.WriteString(UninstallSection, uxl::IntToStr(n), RecordedPath(path));
+  ini.WriteInteger(UninstallSection, u"Count", n + 1);
+}
+
+}  // namespace
+
+void TInstallerActionExtract::Execute() {
+  ShowStatus(GetText(u"A4"));
+
+  const std::u16string family = Resources().GetLanguageFamily();
+  const TInstallerScriptGroup& components = Script().Components;
+  std::vector<const TInstallerScriptFile*> files;
+  files.reserve(512);
+  for (int i = 0; i < components.Count(); ++i) {
+    const TInstallerScriptFile* entry = components.Items(i);
+    if (entry->MatchesLangFamily(family)) files.push_back(entry);
+  }
+
+  const size_t count = files.size();
+  for (size_t i = 0; i < count; ++i) {
+    SetProgress(static_cast<int>(static_cast<double>(i + 1) * 100.0 / static_cast<double>(count)));
+    ExtractFile(*files[i]);
+  }
+
+  ShowStatus(GetText(u"A7"));
+  WriteUninstallData(Installer->DestPath(), files);
+}
+
+void TInstallerActionExtract::WriteUninstallData(std::u16string_view dest,
+                                                 const std::vector<const TInstallerScriptFile*>& files) {
+  const std::u16string exe = std::u16string(dest) + u"Uninstall.exe";
+  const std::u16string dat = uxl::ChangeFileExt(exe, u".dat");
+
+  // A run that extracted nothing has not made the destination yet.
+  ForceDirectory(dest);
+  CopyFileOrRaise(uxl::sys::ExeFileName(), exe);
+
+  uxl::TUXLIniFile ini;
+  ini.Assign(&Settings());
+  ini.DeleteSection(UninstallSection);
+  for (const TInstallerScriptFile* file : files) AddUninstallEntry(ini, Resources().ExpandPath(file->Name));
+  AddUninstallEntry(ini, dat);
+  AddUninstallEntry(ini, exe);
+
+  uxl::TMemoryStream text;
+  ini.SaveToStream(text, uxl::TEncoding::Unicode());
+  text.SetPosition(0);
+  TSetupPackageBuilder builder(SetupPackageKeySeed);
+  builder.Add(text, u"Uninstall.ini");
+  builder.SaveToFile(dat, 4);
+
+  if (Installer->HasOption(ioPortable)) return;
+
+  TInstallerProductInfo& product = ProductInfo();
+  // A missing entry only hides the product from the system's list; the
+  // uninstaller itself is in place, so the run goes on.
+  static_cast<void>(TInstallerApplicationRepository::Register(product.GetName(), exe, product.GetVersionNo(),
+                                                              product.GetPublisher(), product.GetHomePage()));
+}
+
+}  // namespace installer

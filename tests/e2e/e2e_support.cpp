@@ -1,0 +1,145 @@
+#include "tests/e2e/e2e_support.h"
+
+#include "installer/package/reader.h"
+#include "tests/support/test_support.h"
+#include "uxl/sys/win32/handles.h"
+#include "uxl/sys/win32/win.h"
+#include "uxl/text/memory_stream.h"
+#include "uxl/text/utf.h"
+#include "uxl/utils/win32/registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace e2e {
+
+namespace {
+
+constexpr std::u16string_view UninstallKey = u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+}  // namespace
+
+std::u16string BuiltProgram(const char* name) {
+  const char* env = std::getenv(name);
+  if (!env || !*env) {
+    ADD_FAILURE() << name << " is not set";
+    return {};
+  }
+  std::string path = env;
+  // A Linux path seen through Wine's Z: drive.
+  if (path[0] == '/') path = "Z:" + path;
+  for (auto& c : path)
+    if (c == '/') c = '\\';
+  return uxl::text::FromUtf8(path);
+}
+
+int64_t RunSetup(std::u16string_view exe, std::u16string_view parameters) {
+  std::u16string commandLine = u"\"" + std::u16string(exe) + u"\" " + std::u16string(parameters);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!::CreateProcessW(nullptr, uxl::win::W(commandLine), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info))
+    return -1;
+  const uxl::win::UniqueProcess process(info.hProcess);
+  const uxl::win::UniqueKernelHandle thread(info.hThread);
+  if (::WaitForSingleObject(process.get(), 120000) != WAIT_OBJECT_0) {
+    ::TerminateProcess(process.get(), 255);
+    return -1;
+  }
+  DWORD code = 0;
+  if (!::GetExitCodeProcess(process.get(), &code)) return -1;
+  return code;
+}
+
+std::vector<uint8_t> PackagedFile(std::u16string_view exe, std::u16string_view kind,
+                                  std::u16string_view name) {
+  const uxl::win::UniqueModule module(
+      ::LoadLibraryExW(uxl::win::W(std::u16string(exe)), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  if (!module) {
+    ADD_FAILURE() << "cannot load " << uxl::text::ToUtf8(exe);
+    return {};
+  }
+  installer::TSetupPackageReader package(module.get(), kind);
+  std::unique_ptr<uxl::TMemoryStream> stream;
+  if (!package.Extract(name, stream)) {
+    ADD_FAILURE() << uxl::text::ToUtf8(kind) << " has no " << uxl::text::ToUtf8(name);
+    return {};
+  }
+  return stream->Bytes();
+}
+
+std::vector<uint8_t> FileBytes(std::u16string_view path) {
+  try {
+    const std::vector<unsigned char> bytes = vesk_test::ReadFileBytes(path);
+    return {bytes.begin(), bytes.end()};
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+std::unique_ptr<uxl::TUXLIniFile> UninstallRecord(std::u16string_view folder) {
+  auto ini = std::make_unique<uxl::TUXLIniFile>();
+  installer::TSetupPackageReader package(std::u16string(folder) + u"Uninstall.dat");
+  EXPECT_EQ(package.FileTable().Count(), 1);
+  std::unique_ptr<uxl::TMemoryStream> stream;
+  if (!package.Extract(u"Uninstall.ini", stream)) {
+    ADD_FAILURE() << "Uninstall.dat holds no Uninstall.ini";
+    return ini;
+  }
+  EXPECT_TRUE(stream->View().starts_with("\xFF\xFE"))
+      << "Uninstall.ini is not UTF-16LE with a byte-order mark";
+  ini->LoadFromStream(*stream);
+  return ini;
+}
+
+TRegValue UninstallValue(std::u16string_view entry, std::u16string_view name) {
+  TRegValue result;
+  const uxl::win::UniqueKey key =
+      uxl::RegistryOpenKeyRead(HKEY_LOCAL_MACHINE, std::u16string(UninstallKey) + std::u16string(entry));
+  if (!key) return result;
+  const std::u16string valueName(name);
+  DWORD type = REG_NONE;
+  DWORD size = 0;
+  if (::RegQueryValueExW(key.get(), uxl::win::W(valueName), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+    return result;
+  std::vector<uint8_t> data(size + 2);
+  if (::RegQueryValueExW(key.get(), uxl::win::W(valueName), nullptr, &type, data.data(), &size) !=
+      ERROR_SUCCESS)
+    return result;
+  result.Type = type;
+  if (type == REG_DWORD && size == 4)
+    result.Number = static_cast<uint32_t>(data[0] | data[1] << 8 | data[2] << 16 | data[3] << 24);
+  if (type == REG_SZ || type == REG_EXPAND_SZ) {
+    result.Text.assign(reinterpret_cast<const char16_t*>(data.data()), size / 2);
+    while (!result.Text.empty() && result.Text.back() == u'\0') result.Text.pop_back();
+  }
+  return result;
+}
+
+bool UninstallEntryExists(std::u16string_view entry) {
+  return static_cast<bool>(
+      uxl::RegistryOpenKeyRead(HKEY_LOCAL_MACHINE, std::u16string(UninstallKey) + std::u16string(entry)));
+}
+
+void DeleteUninstallEntry(std::u16string_view entry) {
+  uxl::RegistryDeleteKeyTree(HKEY_LOCAL_MACHINE, std::u16string(UninstallKey) + std::u16string(entry));
+}
+
+void RemoveTree(std::u16string_view folder) {
+  std::error_code ec;
+  std::filesystem::remove_all(std::filesystem::path(std::wstring(folder.begin(), folder.end())), ec);
+}
+
+std::u16string Today() {
+  SYSTEMTIME now{};
+  ::GetLocalTime(&now);
+  char text[16];
+  std::snprintf(text, sizeof text, "%04u%02u%02u", now.wYear, now.wMonth, now.wDay);
+  return uxl::text::FromUtf8(text);
+}
+
+}  // namespace e2e

@@ -1,0 +1,171 @@
+// VeskSetup.exe started the way a user starts it, without switches: the run
+// ends with its "Setup" box, which vesk_ui_helper.exe finds, reads and
+// answers from outside, as the user would. Needs a display (runs under Xvfb;
+// skips without one).
+
+#include "tests/e2e/e2e_support.h"
+#include "uxl/sys/win32/handles.h"
+#include "uxl/sys/win32/win.h"
+#include "uxl/text/utf.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace e2e {
+namespace {
+
+using uxl::win::UniqueKernelHandle;
+using uxl::win::UniqueProcess;
+using uxl::win::W;
+
+bool DisplayAvailable() {
+  const uxl::win::UniqueWindow probe(
+      ::CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
+  return static_cast<bool>(probe);
+}
+
+// A started program; one still running when the test ends is ended with it.
+struct TProcess {
+  UniqueProcess Handle;
+  DWORD Id = 0;
+  TProcess() = default;
+  TProcess(TProcess&&) = default;
+  ~TProcess() {
+    if (Handle && ::WaitForSingleObject(Handle.get(), 0) == WAIT_TIMEOUT)
+      ::TerminateProcess(Handle.get(), 255);
+  }
+  // The exit code, or -1 when the program did not end in time.
+  int64_t Wait(DWORD timeoutMs) const {
+    if (::WaitForSingleObject(Handle.get(), timeoutMs) != WAIT_OBJECT_0) return -1;
+    DWORD code = 0;
+    return ::GetExitCodeProcess(Handle.get(), &code) ? code : -1;
+  }
+};
+
+TProcess Start(const std::u16string& exe, const std::u16string& parameters, HANDLE output = nullptr) {
+  std::u16string commandLine = u"\"" + exe + u"\" " + parameters;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  if (output) {
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = output;
+    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+  }
+  PROCESS_INFORMATION info{};
+  TProcess process;
+  if (!::CreateProcessW(nullptr, W(commandLine), nullptr, nullptr, output ? TRUE : FALSE, 0, nullptr, nullptr,
+                        &startup, &info))
+    return process;
+  process.Handle.reset(info.hProcess);
+  process.Id = info.dwProcessId;
+  const UniqueKernelHandle thread(info.hThread);
+  return process;
+}
+
+struct THelperRun {
+  int64_t ExitCode = -1;
+  std::vector<std::string> Lines;
+  // The value of the first line that starts with `key` and a space.
+  std::string Value(std::string_view key) const {
+    for (const std::string& line : Lines)
+      if (line.size() > key.size() && line.starts_with(key) && line[key.size()] == ' ')
+        return line.substr(key.size() + 1);
+    return {};
+  }
+  std::vector<std::string> All(std::string_view key) const {
+    std::vector<std::string> values;
+    for (const std::string& line : Lines)
+      if (line.size() > key.size() && line.starts_with(key) && line[key.size()] == ' ')
+        values.push_back(line.substr(key.size() + 1));
+    return values;
+  }
+};
+
+// Runs vesk_ui_helper.exe and collects what it prints.
+THelperRun RunHelper(const std::u16string& parameters) {
+  THelperRun run;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  if (!::CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return run;
+  const UniqueKernelHandle reader(readEnd);
+  UniqueKernelHandle writer(writeEnd);
+  ::SetHandleInformation(reader.get(), HANDLE_FLAG_INHERIT, 0);
+  const TProcess helper = Start(BuiltProgram("VESK_UI_HELPER_EXE"), parameters, writer.get());
+  // Only the helper may hold the write end now: the read below ends when it exits.
+  writer.reset();
+  if (!helper.Handle) return run;
+  std::string output;
+  char buffer[4096];
+  DWORD got = 0;
+  while (::ReadFile(reader.get(), buffer, sizeof buffer, &got, nullptr) && got > 0)
+    output.append(buffer, got);
+  run.ExitCode = helper.Wait(60000);
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    run.Lines.push_back(line);
+  }
+  return run;
+}
+
+class SetupBoxDisplay : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!DisplayAvailable()) GTEST_SKIP() << "needs a display (runs under Xvfb)";
+  }
+};
+
+TEST_F(SetupBoxDisplay, RunWithoutSwitchesEndsWithTheSetupBoxAndFails) {
+  const std::u16string setup = BuiltProgram("VESK_SETUP_EXE");
+  ASSERT_FALSE(setup.empty());
+  const TProcess process = Start(setup, u"");
+  ASSERT_TRUE(process.Handle) << "cannot start VeskSetup.exe";
+
+  const std::u16string pid = uxl::text::FromUtf8(std::to_string(process.Id));
+
+  const THelperRun read = RunHelper(u"read " + pid + u" 30000");
+  ASSERT_EQ(read.ExitCode, 0) << "vesk_ui_helper found no box";
+  EXPECT_EQ(read.Value("caption"), "Setup");
+  EXPECT_TRUE(read.Value("text").starts_with("This version of the setup has no wizard window yet."))
+      << read.Value("text");
+  const std::vector<std::string> buttons = read.All("button");
+  ASSERT_EQ(buttons.size(), 1u);
+  EXPECT_TRUE(buttons[0].starts_with("1 ")) << buttons[0];
+  EXPECT_TRUE(buttons[0].ends_with(" OK")) << buttons[0];
+
+  // Reading leaves the box open: it is still the process's one visible window.
+  const THelperRun windows = RunHelper(u"windows " + pid);
+  EXPECT_EQ(windows.All("window"), std::vector<std::string>{read.Value("window") + " #32770 Setup"});
+
+  const THelperRun press = RunHelper(u"press " + pid + u" OK 30000");
+  ASSERT_EQ(press.ExitCode, 0) << "vesk_ui_helper answered no box";
+  EXPECT_EQ(press.Value("pressed"), "OK");
+
+  // A failed run says so in its exit code, after the user has read the box.
+  EXPECT_EQ(process.Wait(30000), 1);
+}
+
+// Without the manifest the loader gives the program the old common controls,
+// which have no task dialogs; with an elevating one there would be no
+// unelevated launcher.
+TEST(SetupManifest, AsksForCommonControls6AndNoElevation) {
+  const std::u16string setup = BuiltProgram("VESK_SETUP_EXE");
+  const uxl::win::UniqueModule module(::LoadLibraryExW(W(setup), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  ASSERT_TRUE(module);
+  const HRSRC resource = ::FindResourceW(module.get(), MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+  ASSERT_TRUE(resource) << "no manifest (RT_MANIFEST 1)";
+  const HGLOBAL loaded = ::LoadResource(module.get(), resource);
+  ASSERT_TRUE(loaded);
+  const std::string manifest(static_cast<const char*>(::LockResource(loaded)),
+                             ::SizeofResource(module.get(), resource));
+  EXPECT_NE(manifest.find(R"(name="Microsoft.Windows.Common-Controls" version="6.0.0.0")"),
+            std::string::npos);
+  EXPECT_NE(manifest.find(R"(requestedExecutionLevel level="asInvoker")"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,154 @@
+#include "tests/e2e/e2e_support.h"
+
+#include "tests/support/test_support.h"
+#include "uxl/sys/win32/win.h"
+#include "uxl/text/utf.h"
+#include "uxl/utils/win32/filesystem.h"
+#include "uxl/utils/win32/shell.h"
+
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+namespace {
+
+// The sample setup installed silently, as a deployment tool runs it. The
+// product registers itself as "Vesk" and puts one file under Program Files'
+// "Common Files": both are cleared before and after every test.
+class SilentInstall : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Setup = BuiltProgram("VESK_SETUP_EXE");
+    ASSERT_FALSE(Setup.empty());
+    Clean();
+  }
+  void TearDown() override { Clean(); }
+  void Clean() {
+    DeleteUninstallEntry(u"Vesk");
+    RemoveTree(CommonFiles());
+    RemoveTree(DefaultFolder());
+  }
+
+  static std::u16string ProgramFiles() { return uxl::GetSpecialFolder(CSIDL_PROGRAM_FILES); }
+  static std::u16string CommonFiles() { return ProgramFiles() + u"Common Files\\Vesk\\"; }
+  static std::u16string DefaultFolder() { return ProgramFiles() + u"Vesk\\"; }
+
+  int64_t Install(std::u16string_view switches, std::u16string_view folder) {
+    std::u16string parameters = u"/AUTO";
+    // Without its trailing backslash, which would escape the closing quote.
+    if (!folder.empty()) parameters += u"=\"" + std::u16string(folder.substr(0, folder.size() - 1)) + u"\"";
+    return RunSetup(Setup, parameters + u" " + std::u16string(switches));
+  }
+
+  // Every component of the family with the bytes it has in the packages,
+  // none of the other family's, and the uninstaller beside them.
+  void ExpectFamilyInstalled(const std::u16string& folder, std::u16string_view family) {
+    struct Component {
+      std::u16string Target;
+      std::u16string Package;
+    };
+    const std::u16string readme = family == u"RU" ? u"Docs\\ReadMe.ru.txt" : u"Docs\\ReadMe.en.txt";
+    const std::vector<Component> components = {
+        {folder + u"Vesk.exe", u"Vesk.exe"},
+        {folder + u"Elevator.exe", u"Elevator.exe"},
+        {folder + u"Media\\Sample.wav", u"Media\\Sample.wav"},
+        {folder + u"Media\\Sample.m3u", u"Media\\Sample.m3u"},
+        {folder + u"Docs\\ReadMe.txt", readme},
+        {CommonFiles() + u"Sample.m3u", u"Media\\Sample.m3u"},
+    };
+    for (const Component& c : components) {
+      const std::vector<uint8_t> packaged = PackagedFile(Setup, u"PRODUCT", c.Package);
+      EXPECT_FALSE(packaged.empty()) << uxl::text::ToUtf8(c.Package);
+      EXPECT_EQ(FileBytes(c.Target), packaged) << uxl::text::ToUtf8(c.Target);
+    }
+    EXPECT_EQ(FileBytes(folder + u"Uninstall.exe"), FileBytes(Setup));
+    EXPECT_TRUE(uxl::FileExists(folder + u"Uninstall.dat"));
+  }
+
+  std::u16string ExpectedRecord() const {
+    return u"0=Vesk.exe\r\nCount=8\r\n1=Elevator.exe\r\n2=Media\\Sample.wav\r\n3=Media\\Sample.m3u\r\n"
+           u"4=Docs\\ReadMe.txt\r\n5=" +
+           CommonFiles() + u"Sample.m3u\r\n6=Uninstall.dat\r\n7=Uninstall.exe\r\n";
+  }
+
+  std::u16string Setup;
+  vesk_test::ScratchDir Scratch;
+};
+
+TEST_F(SilentInstall, InstallsTheEnglishFamilyRecordsItAndRegisters) {
+  const std::u16string folder = Scratch / u"Vesk Player\\";
+  ASSERT_EQ(Install(u"/SILENT", folder), 0);
+
+  ExpectFamilyInstalled(folder, u"EN");
+  EXPECT_EQ(UninstallRecord(folder)->ReadSectionText(u"Uninstall"), ExpectedRecord());
+
+  struct Expected {
+    const char16_t* Name;
+    uint32_t Type;
+    std::u16string Text;
+    uint32_t Number;
+  };
+  const std::u16string uninstaller = folder + u"Uninstall.exe";
+  const Expected values[] = {
+      {u"DisplayName", REG_SZ, u"Vesk", 0},
+      {u"DisplayVersion", REG_SZ, u"5.10.0.5100", 0},
+      {u"Publisher", REG_SZ, u"Vesk Media Software", 0},
+      {u"URLInfoAbout", REG_SZ, u"https://vesk.example.org/", 0},
+      {u"UninstallString", REG_SZ, uninstaller, 0},
+      {u"DisplayIcon", REG_SZ, uninstaller, 0},
+      {u"InstallPath", REG_SZ, folder, 0},
+      {u"InstallDate", REG_SZ, Today(), 0},
+      {u"NoModify", REG_DWORD, u"", 1},
+      {u"NoRepair", REG_DWORD, u"", 1},
+  };
+  for (const Expected& e : values) {
+    const TRegValue value = UninstallValue(u"Vesk", e.Name);
+    EXPECT_EQ(value.Type, e.Type) << uxl::text::ToUtf8(e.Name);
+    EXPECT_EQ(value.Text, e.Text) << uxl::text::ToUtf8(e.Name);
+    EXPECT_EQ(value.Number, e.Number) << uxl::text::ToUtf8(e.Name);
+  }
+}
+
+TEST_F(SilentInstall, PortableWritesNoRegistryEntry) {
+  const std::u16string folder = Scratch / u"Portable\\";
+  ASSERT_EQ(Install(u"/PORTABLE /SILENT", folder), 0);
+  ExpectFamilyInstalled(folder, u"EN");
+  EXPECT_EQ(UninstallRecord(folder)->ReadSectionText(u"Uninstall"), ExpectedRecord());
+  EXPECT_FALSE(UninstallEntryExists(u"Vesk"));
+}
+
+TEST_F(SilentInstall, WithoutAFolderInstallsIntoProgramFiles) {
+  ASSERT_EQ(Install(u"/SILENT", u""), 0);
+  ExpectFamilyInstalled(DefaultFolder(), u"EN");
+  EXPECT_EQ(UninstallValue(u"Vesk", u"InstallPath").Text, DefaultFolder());
+}
+
+TEST_F(SilentInstall, ASecondInstallReplacesTheUninstallerAndItsRecord) {
+  const std::u16string folder = Scratch / u"Vesk\\";
+  ASSERT_EQ(Install(u"/SILENT", folder), 0);
+  vesk_test::WriteFileBytes(folder + u"Uninstall.exe", "not the uninstaller");
+  vesk_test::WriteFileBytes(folder + u"Uninstall.dat", "not the record");
+  ASSERT_EQ(Install(u"/SILENT", folder), 0);
+  ExpectFamilyInstalled(folder, u"EN");
+  EXPECT_EQ(UninstallRecord(folder)->ReadSectionText(u"Uninstall"), ExpectedRecord());
+}
+
+// Run by its own ctest entry, whose Wine processes get a Russian locale
+// (LANG, LC_ALL): Wine reports the user's interface language from it.
+class RussianSilentInstall : public SilentInstall {};
+
+TEST_F(RussianSilentInstall, ARussianInterfaceInstallsTheRussianFamily) {
+  ASSERT_EQ(::GetUserDefaultUILanguage(), 1049)
+      << "needs LANG=ru_RU.UTF-8 (the ctest entry e2e_russian_tests)";
+  const std::u16string folder = Scratch / u"Vesk\\";
+  ASSERT_EQ(Install(u"/SILENT", folder), 0);
+  ExpectFamilyInstalled(folder, u"RU");
+  EXPECT_EQ(UninstallRecord(folder)->ReadSectionText(u"Uninstall"), ExpectedRecord());
+  EXPECT_EQ(UninstallValue(u"Vesk", u"DisplayName").Text, u"Vesk");
+}
+
+}  // namespace
+}  // namespace e2e
