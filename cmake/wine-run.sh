@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # ctest's emulator for Windows programs: runs one program in the build tree's
-# private prefix. VESK_WINE_VERSION=win7 selects the Windows 7 prefix.
+# private prefix. VESK_WINE_VERSION=win7 selects the Windows 7 prefix,
+# VESK_WINE_DISPLAY=1 the prefix that draws on the build tree's Xvfb.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build_dir="${VESK_BUILD_DIR:-$(pwd)}"

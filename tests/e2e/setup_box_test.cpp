@@ -3,6 +3,7 @@
 // answers from outside, as the user would. Needs a display (runs under Xvfb;
 // skips without one).
 
+#include "tests/support/test_support.h"
 #include "tests/e2e/e2e_support.h"
 #include "uxl/sys/win32/handles.h"
 #include "uxl/sys/win32/win.h"
@@ -115,7 +116,7 @@ THelperRun RunHelper(const std::u16string& parameters) {
 class SetupBoxDisplay : public testing::Test {
  protected:
   void SetUp() override {
-    if (!DisplayAvailable()) GTEST_SKIP() << "needs a display (runs under Xvfb)";
+    VESK_NEEDS_DISPLAY(DisplayAvailable());
   }
 };
 

@@ -37,6 +37,11 @@ static fs::path ToPath(std::u16string_view s) {
 #endif
 }
 
+bool DisplayRun() {
+  const char* value = std::getenv("VESK_WINE_DISPLAY");
+  return value && std::string(value) == "1";
+}
+
 std::u16string DataPath(std::u16string_view name) {
   const char* env = std::getenv("VESK_TEST_DATA");
   std::string dir = env ? env : "tests/data";

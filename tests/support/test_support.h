@@ -5,7 +5,23 @@
 #include <string_view>
 #include <vector>
 
+// In a test that needs windows: skips without a display, except in the
+// display runs (VESK_WINE_DISPLAY set), where a missing display is a failure.
+#define VESK_NEEDS_DISPLAY(available)                                        \
+  do {                                                                       \
+    if (!(available)) {                                                      \
+      if (::vesk_test::DisplayRun()) {                                       \
+        FAIL() << "the display run has no display";                          \
+      } else {                                                               \
+        GTEST_SKIP() << "needs a display (runs again in the display tests)"; \
+      }                                                                      \
+    }                                                                        \
+  } while (0)
+
 namespace vesk_test {
+
+// True in the display runs of the tests.
+bool DisplayRun();
 
 // tests/data/<name> as a path for the running build (Z:\... under Wine).
 std::u16string DataPath(std::u16string_view name);

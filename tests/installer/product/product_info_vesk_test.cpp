@@ -150,8 +150,7 @@ bool CanShowWindows() {
 }
 
 TEST_F(ProductInfoVesk, FindsARunningCopyByItsMainWindow) {
-  if (!CanShowWindows())
-    GTEST_SKIP() << "needs a display (runs under Xvfb as installer_product_display_tests)";
+  VESK_NEEDS_DISPLAY(CanShowWindows());
   ScratchDir portable;
   const std::u16string exe = portable / u"Vesk.exe";
   ASSERT_TRUE(uxl::CopyFile(uxl::GetExeFolder() + u"vesk_test_helper.exe", exe, false));

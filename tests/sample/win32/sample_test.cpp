@@ -318,7 +318,7 @@ bool HaveDisplay() {
 }
 
 TEST(VeskProgram, MainWindowClosesOnWmClose) {
-  if (!HaveDisplay()) GTEST_SKIP() << "no display";
+  VESK_NEEDS_DISPLAY(HaveDisplay());
   TChildProcess vesk(u"\"" + kVeskExe + u"\"");
   ASSERT_TRUE(vesk);
   const HWND window = vesk.FindWindow(L"TVeskMainForm");
@@ -334,7 +334,7 @@ TEST(VeskProgram, MainWindowClosesOnWmClose) {
 // after the second; it tells who started it. Asked on the command line, or in
 // "Vesk.ini" beside it (a copy started by the setup gets no switches).
 TEST(VeskProgram, RefusesTheFirstCloseAndReportsItsParentWhenAsked) {
-  if (!HaveDisplay()) GTEST_SKIP() << "no display";
+  VESK_NEEDS_DISPLAY(HaveDisplay());
   for (const bool fromConfig : {false, true}) {
     SCOPED_TRACE(fromConfig ? "Vesk.ini" : "switches");
     vesk_test::ScratchDir dir;

@@ -2,6 +2,7 @@
 // read and answered from a second thread. Needs a display (runs under Xvfb as
 // uxl_ui_display_tests; skips without one).
 
+#include "tests/support/test_support.h"
 #include "tests/support/win32/ui_automation.h"
 #include "uxl/ui/message_dialogs.h"
 
@@ -64,7 +65,7 @@ bool IsClassicMessageBox(const ui::TDialogInfo& dialog) {
 class MessageBoxDisplay : public testing::Test {
  protected:
   void SetUp() override {
-    if (!ui::DisplayAvailable()) GTEST_SKIP() << "needs a display (runs under Xvfb as uxl_ui_display_tests)";
+    VESK_NEEDS_DISPLAY(ui::DisplayAvailable());
   }
   void TearDown() override { UseTaskDialogs = true; }
 };
