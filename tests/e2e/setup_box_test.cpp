@@ -150,6 +150,33 @@ TEST_F(SetupBoxDisplay, RunWithoutSwitchesEndsWithTheSetupBoxAndFails) {
   EXPECT_EQ(process.Wait(30000), 1);
 }
 
+// A silent run that fails shows its collected errors in the one "Setup" box:
+// the deployment tool's user reads why, and the exit code says it failed.
+TEST_F(SetupBoxDisplay, MissingPackageFileEndsTheSilentRunWithTheSetupBox) {
+  const std::u16string setup = BuiltProgram("VESK_SETUP_MISSING_FILE_EXE");
+  ASSERT_FALSE(setup.empty());
+  DeleteUninstallEntry(u"VeskMissing");
+  vesk_test::ScratchDir scratch;
+  const std::u16string folder = scratch / u"Missing";
+  const TProcess process = Start(setup, u"/AUTO=\"" + folder + u"\" /SILENT");
+  ASSERT_TRUE(process.Handle) << "cannot start the setup";
+  const std::u16string pid = uxl::text::FromUtf8(std::to_string(process.Id));
+
+  const THelperRun read = RunHelper(u"read " + pid + u" 30000");
+  ASSERT_EQ(read.ExitCode, 0) << "vesk_ui_helper found no box";
+  EXPECT_EQ(read.Value("caption"), "Setup");
+  // The text is the run's error entry: the message, then the separator lines
+  // around the call stack (escaped line breaks in the helper's output).
+  const std::string text = read.Value("text");
+  EXPECT_TRUE(text.starts_with("Cannot locate \"Missing.txt\" file in setup archive\\r\\n--------------------"))
+      << text;
+
+  const THelperRun press = RunHelper(u"press " + pid + u" OK 30000");
+  ASSERT_EQ(press.ExitCode, 0) << "vesk_ui_helper answered no box";
+  EXPECT_EQ(process.Wait(30000), 1);
+  EXPECT_FALSE(UninstallEntryExists(u"VeskMissing"));
+}
+
 // Without the manifest the loader gives the program the old common controls,
 // which have no task dialogs; with an elevating one there would be no
 // unelevated launcher.
