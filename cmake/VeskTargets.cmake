@@ -54,5 +54,7 @@ function(vesk_add_display_test name target filter)
   add_test(NAME ${name} COMMAND ${target} --gtest_brief=1 --gtest_filter=${filter} --gtest_output=xml:${report})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "VESK_BUILD_DIR=${CMAKE_BINARY_DIR};VESK_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;VESK_WINE_DISPLAY=1;${ARGN}"
-    TIMEOUT 600)
+    TIMEOUT 600
+    # One prefix for all of them: the windows one starts, another's setup run would close.
+    RESOURCE_LOCK vesk_display_prefix)
 endfunction()

@@ -4,6 +4,8 @@
 #include "installer/core/application_repository.h"
 #include "installer/core/installer.h"
 #include "installer/core/resources.h"
+#include "installer/product/action_close_applications.h"
+#include "installer/product/action_config.h"
 #include "installer/product/product_module.h"
 #include "uxl/fileformats/ini_file.h"
 #include "uxl/sys/locale.h"
@@ -102,12 +104,13 @@ void TProductInfoVesk::LoadInstalledConfig() {
 }
 
 void TProductInfoVesk::PopulateActions(const TInstallerActionAdder& adder) {
-  // Both modes start by closing running copies of the product
-  // (TInstallerActionCloseApplications joins here).
+  // Files of a running copy cannot be replaced or removed.
+  adder(TInstallerActionClass::Of<TInstallerActionCloseApplications>());
   if (Installer->Mode() == imInstall) {
     // Install: TInstallerActionPrepare; TInstallerActionAddonsInstall when
-    // IsAddonsAvailable() join before the extraction, TInstallerActionConfig after it.
+    // IsAddonsAvailable() join before the extraction.
     adder(TInstallerActionClass::Of<TInstallerActionExtract>());
+    adder(TInstallerActionClass::Of<TInstallerActionConfig>());
     if (!Installer->HasOption(ioUpdate)) {
       // A new installation: TInstallerActionIntegrate unless ioPortable, then
       // TInstallerActionShortcuts. An update keeps the old integration and shortcuts.

@@ -74,6 +74,15 @@ class SilentInstall : public ::testing::Test {
            CommonFiles() + u"Sample.m3u\r\n6=Uninstall.dat\r\n7=Uninstall.exe\r\n";
   }
 
+  // "Vesk.ini" of the folder says how and what was installed.
+  static void ExpectConfig(const std::u16string& folder, std::u16string_view userMode,
+                           std::u16string_view language) {
+    uxl::TUXLIniFile config(folder + u"Vesk.ini");
+    EXPECT_EQ(config.ReadSectionText(u"System"), u"UserMode=" + std::u16string(userMode) +
+                                                     u"\r\nDefaultLang=" + std::u16string(language) +
+                                                     u".lng\r\nVersion=5100\r\n");
+  }
+
   std::u16string Setup;
   vesk_test::ScratchDir Scratch;
 };
@@ -84,6 +93,7 @@ TEST_F(SilentInstall, InstallsTheEnglishFamilyRecordsItAndRegisters) {
 
   ExpectFamilyInstalled(folder, u"EN");
   EXPECT_EQ(UninstallRecord(folder)->ReadSectionText(u"Uninstall"), ExpectedRecord());
+  ExpectConfig(folder, u"1", u"English");
 
   struct Expected {
     const char16_t* Name;
@@ -117,6 +127,7 @@ TEST_F(SilentInstall, PortableWritesNoRegistryEntry) {
   ASSERT_EQ(Install(u"/PORTABLE /SILENT", folder), 0);
   ExpectFamilyInstalled(folder, u"EN");
   EXPECT_EQ(UninstallRecord(folder)->ReadSectionText(u"Uninstall"), ExpectedRecord());
+  ExpectConfig(folder, u"0", u"English");
   EXPECT_FALSE(UninstallEntryExists(u"Vesk"));
 }
 
@@ -147,6 +158,7 @@ TEST_F(RussianSilentInstall, ARussianInterfaceInstallsTheRussianFamily) {
   ASSERT_EQ(Install(u"/SILENT", folder), 0);
   ExpectFamilyInstalled(folder, u"RU");
   EXPECT_EQ(UninstallRecord(folder)->ReadSectionText(u"Uninstall"), ExpectedRecord());
+  ExpectConfig(folder, u"1", u"Russian");
   EXPECT_EQ(UninstallValue(u"Vesk", u"DisplayName").Text, u"Vesk");
 }
 

@@ -2,6 +2,9 @@
 //
 //   vesk_test_helper window CLASS     a top-level window of class CLASS until
 //                                     it gets WM_CLOSE (at most 60 s; needs a display)
+//   vesk_test_helper stubborn CLASS   the same window, but it ignores every WM_CLOSE
+//   vesk_test_helper hung CLASS       the same window, whose thread never serves
+//                                     a message (ends after 60 s)
 //   vesk_test_helper sleep            runs without a window for 60 s
 //   <copy named Uninstall.exe> /OUT="file" [more]
 //                                     without /PATH: relaunches itself from the
@@ -24,7 +27,10 @@ namespace {
 
 using uxl::TUXLCommandLineProcessor;
 
+bool IgnoreClose = false;
+
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  if (message == WM_CLOSE && IgnoreClose) return 0;
   if (message == WM_DESTROY) {
     ::PostQuitMessage(0);
     return 0;
@@ -49,6 +55,20 @@ int RunWindow(const wchar_t* className) {
     if (msg.message == WM_TIMER) ::DestroyWindow(window);
     ::DispatchMessageW(&msg);
   }
+  return 0;
+}
+
+int RunHungWindow(const wchar_t* className) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = ::DefWindowProcW;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = className;
+  if (!::RegisterClassExW(&wc)) return 2;
+  const HWND window = ::CreateWindowExW(0, className, L"Vesk test window", WS_OVERLAPPEDWINDOW, 0, 0, 200,
+                                        100, nullptr, nullptr, wc.hInstance, nullptr);
+  if (!window) return 3;
+  ::Sleep(60000);
   return 0;
 }
 
@@ -78,6 +98,11 @@ int RunUninstaller() {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc == 3 && std::wstring(argv[1]) == L"window") return RunWindow(argv[2]);
+  if (argc == 3 && std::wstring(argv[1]) == L"hung") return RunHungWindow(argv[2]);
+  if (argc == 3 && std::wstring(argv[1]) == L"stubborn") {
+    IgnoreClose = true;
+    return RunWindow(argv[2]);
+  }
   if (argc == 2 && std::wstring(argv[1]) == L"sleep") {
     ::Sleep(60000);
     return 0;
