@@ -70,8 +70,9 @@ the uninstall entry. Look at them yourself in
   $dest
   $common
   WINEPREFIX=$WINEPREFIX $VESK_WINE64 regedit
+The run also closes running copies of the player first and writes its
+configuration "Vesk.ini" in the product folder.
 Not built yet: the wizard window (a run without /SILENT ends with a "Setup" box),
-the product actions besides the extraction (closing running copies, backup,
-configuration, integration, shortcuts), updates, and the uninstaller:
+backup, integration, shortcuts and add-ons, updates, and the uninstaller:
 "Uninstall.exe" is written but cannot remove the product yet.
 TEXT
