@@ -6,6 +6,9 @@
 #include "installer/core/resources.h"
 #include "installer/product/action_close_applications.h"
 #include "installer/product/action_config.h"
+#include "installer/product/action_integrate.h"
+#include "installer/product/action_shortcuts.h"
+#include "installer/product/action_update_shell_cache.h"
 #include "installer/product/product_module.h"
 #include "uxl/fileformats/ini_file.h"
 #include "uxl/sys/locale.h"
@@ -112,11 +115,13 @@ void TProductInfoVesk::PopulateActions(const TInstallerActionAdder& adder) {
     adder(TInstallerActionClass::Of<TInstallerActionExtract>());
     adder(TInstallerActionClass::Of<TInstallerActionConfig>());
     if (!Installer->HasOption(ioUpdate)) {
-      // A new installation: TInstallerActionIntegrate unless ioPortable, then
-      // TInstallerActionShortcuts. An update keeps the old integration and shortcuts.
+      // A new installation; an update keeps the old integration and shortcuts.
+      // A portable copy leaves no trace in the registry.
+      if (!Installer->HasOption(ioPortable)) adder(TInstallerActionClass::Of<TInstallerActionIntegrate>());
+      adder(TInstallerActionClass::Of<TInstallerActionShortcuts>());
     }
     if (uxl::WindowsVersion().IsWindows10OrLater) {
-      // TInstallerActionUpdateShellCache.
+      adder(TInstallerActionClass::Of<TInstallerActionUpdateShellCache>());
     }
   } else {
     // Uninstall: TInstallerActionUninstallIntegration, then TInstallerActionUninstallFiles.
