@@ -70,9 +70,10 @@ the uninstall entry. Look at them yourself in
   $dest
   $common
   WINEPREFIX=$WINEPREFIX $VESK_WINE64 regedit
-The run also closes running copies of the player first and writes its
-configuration "Vesk.ini" in the product folder.
+The run also closes running copies of the player first, writes its
+configuration "Vesk.ini", registers the file associations and context menu
+through Elevator.exe, and creates the desktop and start-menu shortcuts.
 Not built yet: the wizard window (a run without /SILENT ends with a "Setup" box),
-backup, integration, shortcuts and add-ons, updates, and the uninstaller:
-"Uninstall.exe" is written but cannot remove the product yet.
+backup, add-ons, updates, and the uninstaller: "Uninstall.exe" is written but
+cannot remove the product yet.
 TEXT
