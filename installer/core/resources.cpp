@@ -22,10 +22,6 @@
 
 namespace installer {
 
-static std::u16string FolderOrTemp(int csidl) {
-  return uxl::GetSpecialFolder(csidl);
-}
-
 TInstallerResources::TInstallerResources()
     : Language_(std::make_unique<uxl::TUXLIniFile>()),
       Languages_(std::make_unique<uxl::TUXLStringList>()),
@@ -50,9 +46,9 @@ TInstallerResources::TInstallerResources()
   });
   for (const auto& name : languages) Languages_->Add(name);
 
-  DesktopDir_ = FolderOrTemp(CSIDL_COMMON_DESKTOPDIRECTORY);
-  ProgramFilesDir_ = FolderOrTemp(CSIDL_PROGRAM_FILES);
-  StartMenuDir_ = FolderOrTemp(CSIDL_COMMON_PROGRAMS);
+  DesktopDir_ = uxl::GetSpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY);
+  ProgramFilesDir_ = uxl::GetSpecialFolder(CSIDL_PROGRAM_FILES);
+  StartMenuDir_ = uxl::GetSpecialFolder(CSIDL_COMMON_PROGRAMS);
   ProgramFilesX86Dir_ = ProgramFilesDir_.substr(0, ProgramFilesDir_.size() - 1) + u" (x86)\\";
 }
 

@@ -22,12 +22,6 @@ using uxl::win::UniqueKernelHandle;
 using uxl::win::UniqueProcess;
 using uxl::win::W;
 
-bool DisplayAvailable() {
-  const uxl::win::UniqueWindow probe(
-      ::CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
-  return static_cast<bool>(probe);
-}
-
 // A started program; one still running when the test ends is ended with it.
 struct TProcess {
   UniqueProcess Handle;
@@ -116,7 +110,7 @@ THelperRun RunHelper(const std::u16string& parameters) {
 class SetupBoxDisplay : public testing::Test {
  protected:
   void SetUp() override {
-    VESK_NEEDS_DISPLAY(DisplayAvailable());
+    VESK_NEEDS_DISPLAY();
   }
 };
 

@@ -4,6 +4,8 @@
 #include "uxl/text/utf.h"
 
 #ifdef _WIN32
+#include "uxl/sys/win32/handles.h"
+
 #include <process.h>
 static unsigned long ProcessId() { return static_cast<unsigned long>(::_getpid()); }
 #else
@@ -40,6 +42,16 @@ static fs::path ToPath(std::u16string_view s) {
 bool DisplayRun() {
   const char* value = std::getenv("VESK_WINE_DISPLAY");
   return value && std::string(value) == "1";
+}
+
+bool CanShowWindows() {
+#ifdef _WIN32
+  const uxl::win::UniqueWindow probe(
+      ::CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
+  return static_cast<bool>(probe);
+#else
+  return false;
+#endif
 }
 
 std::u16string DataPath(std::u16string_view name) {

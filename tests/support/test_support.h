@@ -7,9 +7,9 @@
 
 // In a test that needs windows: skips without a display, except in the
 // display runs (VESK_WINE_DISPLAY set), where a missing display is a failure.
-#define VESK_NEEDS_DISPLAY(available)                                        \
+#define VESK_NEEDS_DISPLAY()                                                 \
   do {                                                                       \
-    if (!(available)) {                                                      \
+    if (!::vesk_test::CanShowWindows()) {                                    \
       if (::vesk_test::DisplayRun()) {                                       \
         FAIL() << "the display run has no display";                          \
       } else {                                                               \
@@ -22,6 +22,9 @@ namespace vesk_test {
 
 // True in the display runs of the tests.
 bool DisplayRun();
+// Whether top-level windows can be shown: without a display Wine refuses them,
+// and message boxes return at once without showing anything.
+bool CanShowWindows();
 
 // tests/data/<name> as a path for the running build (Z:\... under Wine).
 std::u16string DataPath(std::u16string_view name);

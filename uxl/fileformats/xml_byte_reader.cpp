@@ -7,21 +7,6 @@
 
 namespace uxl {
 
-std::string ReadRemainingBytes(TStream& stream) {
-  std::string bytes;
-  const int64_t left = stream.GetSize() - stream.GetPosition();
-  // The size only presizes; what is really read decides.
-  constexpr int64_t kMaxReserve = int64_t{1} << 30;
-  if (left > 0) bytes.reserve(static_cast<size_t>(std::min(left, kMaxReserve)));
-  char chunk[65536];
-  for (;;) {
-    const size_t n = stream.Read(chunk, sizeof chunk);
-    if (n == 0) break;
-    bytes.append(chunk, n);
-  }
-  return bytes;
-}
-
 void TXMLByteReader::Truncated() {
   throw EReadError(u"Stream read error");
 }

@@ -12,9 +12,6 @@
 
 namespace uxl {
 
-// The rest of Stream from its position.
-std::string ReadRemainingBytes(TStream& stream);
-
 class TXMLByteReader {
  public:
   explicit TXMLByteReader(std::string_view data) noexcept : Data_(data), Limit_(data.size()) {}

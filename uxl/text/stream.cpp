@@ -3,6 +3,7 @@
 #include "uxl/utils/exception.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace uxl {
@@ -37,6 +38,26 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
     left -= static_cast<int64_t>(n);
   }
   return count;
+}
+
+std::string ReadRemainingBytes(TStream& stream) {
+  std::string bytes;
+  const int64_t left = stream.GetSize() - stream.GetPosition();
+  constexpr int64_t kMaxReserve = int64_t{1} << 30;
+  if (left > 0) bytes.reserve(static_cast<size_t>(std::min(left, kMaxReserve)));
+  char chunk[65536];
+  for (;;) {
+    const size_t n = stream.Read(chunk, sizeof chunk);
+    if (n == 0) break;
+    bytes.append(chunk, n);
+  }
+  return bytes;
+}
+
+int64_t ClampedSeekPosition(int64_t base, int64_t offset, int64_t size) noexcept {
+  int64_t target;
+  if (__builtin_add_overflow(base, offset, &target)) target = offset < 0 ? INT64_MIN : INT64_MAX;
+  return std::clamp(target, int64_t{0}, size);
 }
 
 }  // namespace uxl

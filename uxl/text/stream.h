@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 namespace uxl {
 
@@ -44,5 +45,13 @@ public:
 private:
   std::mutex Monitor_;
 };
+
+// The rest of Stream from its position, read to its real end (the reported
+// size only presizes, capped, so a lying size cannot force a huge allocation).
+std::string ReadRemainingBytes(TStream& stream);
+
+// Base + Offset clamped to 0..Size, without overflowing: the seek rule of the
+// streams whose position cannot pass their end.
+int64_t ClampedSeekPosition(int64_t base, int64_t offset, int64_t size) noexcept;
 
 }  // namespace uxl

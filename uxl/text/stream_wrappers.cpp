@@ -9,17 +9,6 @@
 
 namespace uxl {
 
-namespace {
-
-// Seek targets saturate instead of overflowing; the callers clamp them anyway.
-int64_t SeekTarget(int64_t base, int64_t offset) {
-  int64_t target;
-  if (__builtin_add_overflow(base, offset, &target)) return offset < 0 ? INT64_MIN : INT64_MAX;
-  return target;
-}
-
-}  // namespace
-
 // ---- TUXLStreamWrapper ----
 
 TUXLStreamWrapper::TUXLStreamWrapper(TStream* stream, TStreamOwnership ownership)
@@ -142,7 +131,7 @@ int64_t TUXLBufferedStream::Seek(int64_t offset, TSeekOrigin origin) {
   const int64_t base = origin == TSeekOrigin::soBeginning ? 0
                        : origin == TSeekOrigin::soCurrent ? Position_
                                                           : size;
-  Position_ = std::clamp(SeekTarget(base, offset), int64_t{0}, size);
+  Position_ = ClampedSeekPosition(base, offset, size);
   return Position_;
 }
 
@@ -201,7 +190,7 @@ int64_t TUXLSubStream::Seek(int64_t offset, TSeekOrigin origin) {
   const int64_t base = origin == TSeekOrigin::soBeginning ? 0
                        : origin == TSeekOrigin::soCurrent ? Position_
                                                           : Size_;
-  Position_ = std::clamp(SeekTarget(base, offset), int64_t{0}, Size_);
+  Position_ = ClampedSeekPosition(base, offset, Size_);
   return Position_;
 }
 

@@ -21,19 +21,6 @@ size_t ReadUpTo(TStream& stream, void* buffer, size_t count) {
   return done;
 }
 
-std::string ReadRest(TStream& stream) {
-  std::string bytes;
-  const int64_t left = stream.GetSize() - stream.GetPosition();
-  if (left > 0) bytes.reserve(static_cast<size_t>(left));
-  char chunk[65536];
-  for (;;) {
-    const size_t n = stream.Read(chunk, sizeof chunk);
-    if (n == 0) break;
-    bytes.append(chunk, n);
-  }
-  return bytes;
-}
-
 bool StartsWith(const unsigned char* head, std::string_view mark) {
   for (size_t i = 0; i < mark.size(); ++i)
     if (head[i] != static_cast<unsigned char>(mark[i])) return false;
@@ -60,7 +47,7 @@ std::u16string LoadText(TStream& stream, const TEncoding* defaultEncoding, const
   }
   stream.SetPosition(start);
 
-  const std::string bytes = ReadRest(stream);
+  const std::string bytes = ReadRemainingBytes(stream);
   if (bytes.empty()) return {};
   std::u16string text;
   if (encoding->Decode(bytes, text)) return text;

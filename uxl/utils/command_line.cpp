@@ -1,5 +1,7 @@
 #include "uxl/utils/command_line.h"
 
+#include "uxl/text/text_utils.h"
+
 #include "uxl/sys/locale.h"
 #include "uxl/sys/process.h"
 
@@ -12,13 +14,6 @@ namespace {
 constexpr char16_t Blank = u' ';
 constexpr char16_t CR = u'\r';
 constexpr char16_t LF = u'\n';
-
-// Drops every character of code 32 or lower from both ends.
-std::u16string_view TrimControls(std::u16string_view s) {
-  while (!s.empty() && s.front() <= u' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() <= u' ') s.remove_suffix(1);
-  return s;
-}
 
 bool Contains(const std::u16string& set, char16_t c) {
   return set.find(c) != std::u16string::npos;
@@ -145,10 +140,10 @@ void TUXLCommandLineParser::Flush() {
 }
 
 void TUXLCommandLineParser::AddValue(std::u16string_view text) {
-  text = TrimControls(text);
-  if (text.empty()) return;
+  const std::u16string value = Trim(text);
+  if (value.empty()) return;
   if (!CurrentCommand_) CurrentCommand_ = &Commands_->Add(std::make_unique<TCommand>());
-  CurrentCommand_->Add(text);
+  CurrentCommand_->Add(value);
 }
 
 void TUXLCommandLineParser::HandleText(const TUXLToken& token, std::u16string_view text) {
@@ -249,10 +244,10 @@ std::u16string TUXLCommandLineProcessor::GetParams(std::u16string_view commandLi
   parser.StripQuotes = true;
   parser.SkipDelimiters = false;
   parser.SkipSpaces = true;
-  parser.SetInput(TrimControls(commandLine));
+  parser.SetInput(Trim(commandLine));
   TUXLToken programPath;
   if (!parser.NextToken(programPath)) return std::u16string();
-  return std::u16string(TrimControls(std::u16string_view(parser.Input()).substr(parser.Position())));
+  return Trim(std::u16string_view(parser.Input()).substr(parser.Position()));
 }
 
 std::unique_ptr<TCommands> TUXLCommandLineProcessor::Parse(std::u16string_view commandLine) {

@@ -44,13 +44,6 @@ class StatusRecorder : public IInstallerNotify {
   std::vector<std::u16string> Texts;
 };
 
-// Without a display the system refuses top-level windows.
-bool CanShowWindows() {
-  const uxl::win::UniqueWindow probe(
-      ::CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
-  return static_cast<bool>(probe);
-}
-
 // A program started for the test; killed at the end if it is still running.
 class TProgram {
  public:
@@ -177,7 +170,7 @@ TEST_F(CloseApplications, CancelBeforeTheFirstPauseEndsAtOnce) {
 
 // Every class of the family is asked, not only the current player's.
 TEST_F(CloseApplications, ClosesRunningWindowsOfTheFamilyWindow) {
-  VESK_NEEDS_DISPLAY(CanShowWindows());
+  VESK_NEEDS_DISPLAY();
   TProgram editor(CommandLine(HelperExe(), u"window TVesk2EditorForm"));
   TProgram converter(CommandLine(HelperExe(), u"window TVeskConverterMainForm"));
   ASSERT_TRUE(editor.Started() && converter.Started());
@@ -195,7 +188,7 @@ TEST_F(CloseApplications, ClosesRunningWindowsOfTheFamilyWindow) {
 
 // Only the first window of a class is asked per round.
 TEST_F(CloseApplications, ClosesTwoWindowsOfOneClassInTwoRoundsWindow) {
-  VESK_NEEDS_DISPLAY(CanShowWindows());
+  VESK_NEEDS_DISPLAY();
   TProgram first(CommandLine(HelperExe(), u"window TVeskATEForm"));
   TProgram second(CommandLine(HelperExe(), u"window TVeskATEForm"));
   ASSERT_TRUE(first.Started() && second.Started());
@@ -210,7 +203,7 @@ TEST_F(CloseApplications, ClosesTwoWindowsOfOneClassInTwoRoundsWindow) {
 }
 
 TEST_F(CloseApplications, ClosesTheRunningPlayerWindow) {
-  VESK_NEEDS_DISPLAY(CanShowWindows());
+  VESK_NEEDS_DISPLAY();
   TProgram player(CommandLine(WinePath(VESK_SAMPLE_VESK_EXE), u""));
   ASSERT_TRUE(player.Started());
   ASSERT_NE(WaitForWindow(u"TVeskMainForm"), nullptr);
@@ -226,7 +219,7 @@ TEST_F(CloseApplications, ClosesTheRunningPlayerWindow) {
 
 // The player says no once (as after asking its user); the next round asks again.
 TEST_F(CloseApplications, AsksAPlayerThatRefusedAgainWindow) {
-  VESK_NEEDS_DISPLAY(CanShowWindows());
+  VESK_NEEDS_DISPLAY();
   TProgram player(CommandLine(WinePath(VESK_SAMPLE_VESK_EXE), u"/REFUSECLOSE"));
   ASSERT_TRUE(player.Started());
   ASSERT_NE(WaitForWindow(u"TVeskMainForm"), nullptr);
@@ -241,7 +234,7 @@ TEST_F(CloseApplications, AsksAPlayerThatRefusedAgainWindow) {
 // A program that never closes holds the action until the user cancels; the
 // cancel ends the pause at once.
 TEST_F(CloseApplications, CancelEndsTheWaitForAWindowThatNeverClosesWindow) {
-  VESK_NEEDS_DISPLAY(CanShowWindows());
+  VESK_NEEDS_DISPLAY();
   TProgram stubborn(CommandLine(HelperExe(), u"stubborn TVesk3MainWindow"));
   ASSERT_TRUE(stubborn.Started());
   ASSERT_NE(WaitForWindow(u"TVesk3MainWindow"), nullptr);
@@ -257,7 +250,7 @@ TEST_F(CloseApplications, CancelEndsTheWaitForAWindowThatNeverClosesWindow) {
 // A program that stopped serving messages is not waited for inside the
 // request, so a cancel still ends the action.
 TEST_F(CloseApplications, CancelEndsTheWaitForAHungWindow) {
-  VESK_NEEDS_DISPLAY(CanShowWindows());
+  VESK_NEEDS_DISPLAY();
   TProgram hung(CommandLine(HelperExe(), u"hung TVeskLibMainForm"));
   ASSERT_TRUE(hung.Started());
   ASSERT_NE(WaitForWindow(u"TVeskLibMainForm"), nullptr);

@@ -142,15 +142,8 @@ TEST_F(ProductInfoVesk, FindsTheInstallationThroughTheUninstallEntries) {
   EXPECT_EQ(Product().GetDefaultPath(), current.Path());
 }
 
-// Without a display the system refuses top-level windows.
-bool CanShowWindows() {
-  const uxl::win::UniqueWindow probe(
-      ::CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
-  return static_cast<bool>(probe);
-}
-
 TEST_F(ProductInfoVesk, FindsARunningCopyByItsMainWindow) {
-  VESK_NEEDS_DISPLAY(CanShowWindows());
+  VESK_NEEDS_DISPLAY();
   ScratchDir portable;
   const std::u16string exe = portable / u"Vesk.exe";
   ASSERT_TRUE(uxl::CopyFile(uxl::GetExeFolder() + u"vesk_test_helper.exe", exe, false));

@@ -310,15 +310,8 @@ class TChildProcess {
 };
 
 // Top-level windows need a display: under Wine without one (no Xvfb) these
-// tests skip; ctest runs them once more under Xvfb.
-bool HaveDisplay() {
-  const uxl::win::UniqueWindow probe(
-      ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
-  return static_cast<bool>(probe);
-}
-
 TEST(VeskProgram, MainWindowClosesOnWmClose) {
-  VESK_NEEDS_DISPLAY(HaveDisplay());
+  VESK_NEEDS_DISPLAY();
   TChildProcess vesk(u"\"" + kVeskExe + u"\"");
   ASSERT_TRUE(vesk);
   const HWND window = vesk.FindWindow(L"TVeskMainForm");
@@ -334,7 +327,7 @@ TEST(VeskProgram, MainWindowClosesOnWmClose) {
 // after the second; it tells who started it. Asked on the command line, or in
 // "Vesk.ini" beside it (a copy started by the setup gets no switches).
 TEST(VeskProgram, RefusesTheFirstCloseAndReportsItsParentWhenAsked) {
-  VESK_NEEDS_DISPLAY(HaveDisplay());
+  VESK_NEEDS_DISPLAY();
   for (const bool fromConfig : {false, true}) {
     SCOPED_TRACE(fromConfig ? "Vesk.ini" : "switches");
     vesk_test::ScratchDir dir;

@@ -61,12 +61,6 @@ RECT RectOf(HWND window) {
 
 }  // namespace
 
-bool DisplayAvailable() {
-  const uxl::win::UniqueWindow probe(
-      ::CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
-  return static_cast<bool>(probe);
-}
-
 std::vector<HWND> TopLevelWindows(DWORD processId) {
   struct Search {
     DWORD ProcessId;

@@ -42,10 +42,6 @@ struct TDialogInfo {
   std::vector<TControlInfo> Controls;  // every child window, in enumeration order
 };
 
-// Whether top-level windows can be shown: without a display Wine refuses
-// them, and message boxes return at once without showing anything.
-bool DisplayAvailable();
-
 // The visible top-level windows that belong to the process, in z-order.
 std::vector<HWND> TopLevelWindows(DWORD processId);
 

@@ -32,9 +32,7 @@ int64_t TUXLHGlobalReadOnlyStream::Seek(int64_t offset, TSeekOrigin origin) {
   const int64_t base = origin == TSeekOrigin::soBeginning ? 0
                        : origin == TSeekOrigin::soCurrent ? Position_
                                                           : Size_;
-  int64_t target;
-  if (__builtin_add_overflow(base, offset, &target)) target = offset < 0 ? 0 : Size_;
-  Position_ = std::clamp(target, int64_t{0}, Size_);
+  Position_ = ClampedSeekPosition(base, offset, Size_);
   return Position_;
 }
 

@@ -65,7 +65,7 @@ bool IsClassicMessageBox(const ui::TDialogInfo& dialog) {
 class MessageBoxDisplay : public testing::Test {
  protected:
   void SetUp() override {
-    VESK_NEEDS_DISPLAY(ui::DisplayAvailable());
+    VESK_NEEDS_DISPLAY();
   }
   void TearDown() override { UseTaskDialogs = true; }
 };
