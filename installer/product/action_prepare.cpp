@@ -1,0 +1,250 @@
+#include "installer/product/action_prepare.h"
+
+#include "installer/core/errors.h"
+#include "installer/core/file_helpers.h"
+#include "installer/core/installer.h"
+#include "installer/core/product_info.h"
+#include "installer/core/resources.h"
+#include "installer/core/summary_builder.h"
+#include "installer/product/backup_file_list.h"
+#include "installer/product/product_files.h"
+#include "installer/product/product_info_vesk.h"
+#include "installer/product/update_task_update_configs.h"
+#include "installer/product/update_tasks.h"
+#include "installer/script/installer_script.h"
+#include "uxl/fileformats/string_list.h"
+#include "uxl/fileformats/zip_writer.h"
+#include "uxl/sys/error.h"
+#include "uxl/sys/locale.h"
+#include "uxl/text/text_utils.h"
+#include "uxl/text/utf.h"
+#include "uxl/utils/path.h"
+#include "uxl/utils/win32/filesystem.h"
+#include "uxl/utils/win32/shell.h"
+
+#include <unordered_set>
+
+namespace installer {
+
+namespace {
+
+constexpr std::u16string_view SetupSection = u"PageSetup";
+// An update from 4.0 on keeps the shell menu, uninstall entry and shortcuts of
+// the installed version; older versions registered them under other names.
+constexpr int32_t FirstVersionWithoutOldRemovals = 4000;
+// From this version on, "Plugins\" may hold plug-ins the user added.
+constexpr int32_t FirstVersionWithUserPlugins = 3600;
+// Folders where users keep content of their own; an update must not delete it.
+constexpr std::u16string_view UserContentFolders[] = {u"Plugins\\", u"Icons\\", u"System\\Data\\",
+                                                      u"System\\Encoders\\", u"Skins\\"};
+
+bool StartsWithText(std::u16string_view text, std::u16string_view prefix) {
+  return text.size() >= prefix.size() && uxl::sys::SameText(text.substr(0, prefix.size()), prefix);
+}
+
+// Case-insensitive, the first occurrence stays. The library's own removal
+// compares every pair, which a large installation makes slow.
+void RemoveDuplicates(uxl::TUXLStringList& list) {
+  std::unordered_set<std::u16string> seen;
+  uxl::TUXLStringList unique;
+  for (int i = 0; i < list.Count(); ++i)
+    if (seen.insert(uxl::sys::UpperCase(list.Strings(i))).second)
+      unique.Add(list.Strings(i), list.Objects(i));
+  if (unique.Count() != list.Count()) list = unique;
+}
+
+std::u16string Digits(int value, int width) {
+  std::u16string s = uxl::IntToStr(value);
+  if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<size_t>(width) - s.size(), u'0');
+  return s;
+}
+
+}  // namespace
+
+TInstallerActionPrepare::TInstallerActionPrepare() = default;
+TInstallerActionPrepare::~TInstallerActionPrepare() = default;
+
+std::u16string TInstallerActionPrepare::GetBackupFolder() {
+  return Installer->DestPath() + u"!Backup\\";
+}
+
+std::u16string TInstallerActionPrepare::GetBackupArchiveName() {
+  SYSTEMTIME now{};
+  ::GetLocalTime(&now);
+  return GetBackupArchiveName(GetBackupFolder(), ProductInfo().GetVersion(), now);
+}
+
+std::u16string TInstallerActionPrepare::GetBackupArchiveName(std::u16string_view folder,
+                                                             std::u16string_view version,
+                                                             const SYSTEMTIME& t) {
+  return std::u16string(folder) + u"z Before install " + std::u16string(version) + u" [" +
+         Digits(t.wYear, 4) + u"." + Digits(t.wMonth, 2) + u"." + Digits(t.wDay, 2) + u" " +
+         Digits(t.wHour, 2) + u"-" + Digits(t.wMinute, 2) + u"-" + Digits(t.wSecond, 2) + u"].zip";
+}
+
+void TInstallerActionPrepare::PopulateSummary(TInstallerSummaryBuilder& builder) {
+  builder.SetGroup(SetupSection, u"LB1");
+  builder.AddItem(Installer->DestPath());
+  builder.SetGroup(SetupSection, u"Title");
+  const bool update = Installer->HasOption(ioUpdate);
+  const bool portable = Installer->HasOption(ioPortable);
+  builder.AddItem(SetupSection, update ? u"CB1" : portable ? u"CB3" : u"CB2");
+  if (!Installer->HasOption(ioNoBackup)) builder.AddItem(SetupSection, u"CB4");
+  // The same condition as the setup page's warning that an installation will be replaced.
+  std::u16string found;
+  if (!update && (ProductInfo().GetInstalledVersion() >= 1 ||
+                  (!portable && TProductInfoVesk::FindInstallation(found)))) {
+    builder.SetGroup(SetupSection, u"Title");
+    builder.AddItem(SetupSection, u"W3");
+  }
+}
+
+void TInstallerActionPrepare::Execute() {
+  DoneCount_ = 0;
+  uxl::TUXLStringList deleteList;
+  Profiles_.PopulateProfiles();
+  BuildUpdateTasks();
+  // Without a backup the old files are only overwritten, never deleted.
+  if (!Installer->HasOption(ioNoBackup)) Backup(deleteList);
+  if (Installer->HasOption(ioUpdate)) KeepUserContent(deleteList);
+  PruneOldBackups(deleteList);
+  AddObsoleteFiles(deleteList);
+  AddComponentTargets(deleteList);
+  RemoveDuplicates(deleteList);
+  RunUpdateTasks(deleteList);
+  DeleteQueuedFiles(deleteList);
+}
+
+void TInstallerActionPrepare::BuildUpdateTasks() {
+  const int32_t installed = ProductInfo().GetInstalledVersion();
+  if (!Installer->HasOption(ioPortable) &&
+      (!Installer->HasOption(ioUpdate) || installed < FirstVersionWithoutOldRemovals)) {
+    UpdateTasks_.push_back(std::make_unique<TInstallerUpdateTaskRemoveShellMenu>());
+    UpdateTasks_.push_back(std::make_unique<TInstallerUpdateTaskRemoveUninstallInfo>());
+    UpdateTasks_.push_back(std::make_unique<TInstallerUpdateTaskRemoveShortcuts>());
+  }
+  if (Installer->HasOption(ioUpdate))
+    for (const auto& profile : Profiles_)
+      UpdateTasks_.push_back(std::make_unique<TInstallerUpdateTaskUpdateConfigs>(*profile));
+}
+
+void TInstallerActionPrepare::CollectBackupFiles(TInstallerFileList& files) {
+  const std::u16string backupFolder = GetBackupFolder();
+  if (Installer->HasOption(ioPortable)) {
+    files.AddFolder(Installer->DestPath(), backupFolder, u"");
+    return;
+  }
+  for (const auto& profile : Profiles_)
+    files.AddFolder(profile->OldPath, backupFolder, u"Profiles\\" + profile->Name + u"\\");
+  files.AddFolder(Installer->DestPath(), backupFolder, u"Program\\");
+}
+
+void TInstallerActionPrepare::Backup(uxl::TUXLStringList& deleteList) {
+  TInstallerFileList files;
+  CollectBackupFiles(files);
+  TotalCount_ = static_cast<int32_t>(UpdateTasks_.size()) + files.Count();
+  for (const auto& item : files) deleteList.Add(item->FilePath);
+  // Caches and the updater are deleted with the rest but not worth archiving.
+  for (const auto name : product_files::AlbumArtCacheFiles) files.RemoveByName(name);
+  files.RemoveByName(product_files::UpdaterFile);
+
+  ShowStatus(GetText(u"A1"));
+  if (files.Count() == 0) return;
+
+  uint64_t total = 0;
+  for (const auto& item : files) total += uxl::GetFileSize(item->FilePath);
+  if (total >= MaxBackupSize) throw EInstallerBackupError(u"Too many files for backup");
+
+  ForceDirectory(GetBackupFolder());
+  uxl::TUXLZipWriter archive(GetBackupArchiveName());
+  for (const auto& item : files) {
+    ++DoneCount_;
+    try {
+      archive.AddFile(item->ArchiveName, item->FilePath);
+    } catch (const std::exception& e) {
+      const auto* os = dynamic_cast<const uxl::EOSError*>(&e);
+      const uint32_t code = os ? os->ErrorCode() : uxl::sys::LastErrorCode();
+      const auto* own = dynamic_cast<const uxl::Exception*>(&e);
+      const std::u16string message = own ? own->Message() : uxl::text::FromUtf8(e.what());
+      // The archive keeps what was written so far; the old files stay where they are.
+      try {
+        archive.Close();
+      } catch (...) {
+      }
+      throw EInstallerBackupError(u"An error occurs while backuping the \"" + item->FilePath + u"\" file (" +
+                                  uxl::IntToStr(static_cast<int64_t>(uxl::GetFileSize(item->FilePath))) +
+                                  u")\r\n" + message + u"\r\n" + uxl::sys::SystemErrorText(code));
+    }
+    ReportProgress();
+  }
+  archive.Close();
+}
+
+void TInstallerActionPrepare::KeepUserContent(uxl::TUXLStringList& deleteList) {
+  const std::u16string& dest = Installer->DestPath();
+  const bool userPlugins = ProductInfo().GetInstalledVersion() >= FirstVersionWithUserPlugins;
+  for (int i = deleteList.Count() - 1; i >= 0; --i) {
+    const std::u16string path = deleteList.Strings(i);
+    for (const auto folder : UserContentFolders) {
+      if (folder == UserContentFolders[0] && !userPlugins) continue;
+      if (StartsWithText(path, dest + std::u16string(folder))) {
+        deleteList.Delete(i);
+        break;
+      }
+    }
+  }
+}
+
+void TInstallerActionPrepare::PruneOldBackups(uxl::TUXLStringList& deleteList) {
+  uxl::TUXLStringList archives;
+  uxl::EnumFiles(GetBackupFolder(), u"*.zip;", archives);
+  archives.Sort();
+  for (int i = 0; i < archives.Count() - KeptBackups; ++i) deleteList.Add(archives.Strings(i));
+}
+
+void TInstallerActionPrepare::AddObsoleteFiles(uxl::TUXLStringList& deleteList) {
+  const std::u16string codec = uxl::GetSystemFolder() + std::u16string(product_files::ObsoleteCodecLibrary);
+  if (uxl::FileExists(codec)) deleteList.Add(codec);
+  const int32_t installed = ProductInfo().GetInstalledVersion();
+  for (const auto& folder : product_files::ObsoletePluginFolders) {
+    if (folder.BelowVersion != 0 && installed >= folder.BelowVersion) continue;
+    FindFiles(Installer->DestPath() + u"Plugins\\" + std::u16string(folder.Name) + u"\\", u"", deleteList);
+  }
+}
+
+void TInstallerActionPrepare::AddComponentTargets(uxl::TUXLStringList& deleteList) {
+  const TInstallerScriptGroup& components = Script().Components;
+  for (int i = 0; i < components.Count(); ++i)
+    deleteList.Add(Resources().ExpandPath(components.Items(i)->Name));
+}
+
+void TInstallerActionPrepare::RunUpdateTasks(uxl::TUXLStringList& deleteList) {
+  ShowStatus(GetText(u"A5"));
+  for (const auto& task : UpdateTasks_) {
+    ++DoneCount_;
+    task->Execute(&deleteList);
+    ReportProgress();
+  }
+}
+
+void TInstallerActionPrepare::DeleteQueuedFiles(uxl::TUXLStringList& deleteList) {
+  ShowStatus(GetText(u"A3"));
+  uxl::TUXLStringList folders;
+  for (int i = 0; i < deleteList.Count(); ++i) {
+    const std::u16string path = deleteList.Strings(i);
+    DeleteFileOrSchedule(path);
+    folders.Add(uxl::ExtractFilePath(path));
+  }
+  RemoveDuplicates(folders);
+  folders.Sort();
+  // A folder sorts before the folders inside it: walking backwards empties the deepest first.
+  for (int i = folders.Count() - 1; i >= 0; --i)
+    if (!folders.Strings(i).empty()) uxl::RemoveEmptyFolder(folders.Strings(i));
+}
+
+void TInstallerActionPrepare::ReportProgress() {
+  if (TotalCount_ <= 0) return;
+  SetProgress(static_cast<int>((int64_t{DoneCount_} * 100 + TotalCount_ / 2) / TotalCount_));
+}
+
+}  // namespace installer

@@ -1,0 +1,70 @@
+#pragma once
+// Clears the ground for the new files: backs the old installation and the
+// users' profiles up into a ZIP archive in the destination's "!Backup\"
+// folder (keeping the three latest archives), migrates an older installation
+// through the update tasks, and deletes the old files, obsolete product files
+// and every file the package is about to write. Nothing is deleted before the
+// backup has been written completely.
+
+#include "installer/core/action.h"
+#include "installer/product/profile_info.h"
+#include "installer/product/update_task.h"
+#include "uxl/sys/win32/win.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace uxl {
+class TUXLStringList;
+}
+
+namespace installer {
+
+class TInstallerFileList;
+
+class TInstallerActionPrepare : public TInstallerAction {
+ public:
+  static constexpr std::u16string_view ClassName = u"TInstallerActionPrepare";
+  // The backup would be this large or larger: refused.
+  static constexpr uint64_t MaxBackupSize = uint64_t{2} * 1024 * 1024 * 1024;
+  // Archives that stay in the backup folder, the new one included.
+  static constexpr int KeptBackups = 3;
+
+  TInstallerActionPrepare();
+  ~TInstallerActionPrepare() override;
+
+  // Raises EInstallerBackupError when the backup fails (then nothing is
+  // deleted), and whatever an update task raises.
+  void Execute() override;
+  void PopulateSummary(TInstallerSummaryBuilder& builder) override;
+
+  // DestPath + "!Backup\".
+  static std::u16string GetBackupFolder();
+  // The backup folder + "z Before install <version> [yyyy.MM.dd hh-mm-ss].zip", local time.
+  static std::u16string GetBackupArchiveName();
+  static std::u16string GetBackupArchiveName(std::u16string_view folder, std::u16string_view version,
+                                             const SYSTEMTIME& localTime);
+
+  TInstallerProfileInfoList& Profiles() noexcept { return Profiles_; }
+  TInstallerUpdateTaskList& UpdateTasks() noexcept { return UpdateTasks_; }
+
+ private:
+  void BuildUpdateTasks();
+  void CollectBackupFiles(TInstallerFileList& files);
+  void Backup(uxl::TUXLStringList& deleteList);
+  void KeepUserContent(uxl::TUXLStringList& deleteList);
+  void PruneOldBackups(uxl::TUXLStringList& deleteList);
+  void AddObsoleteFiles(uxl::TUXLStringList& deleteList);
+  void AddComponentTargets(uxl::TUXLStringList& deleteList);
+  void RunUpdateTasks(uxl::TUXLStringList& deleteList);
+  void DeleteQueuedFiles(uxl::TUXLStringList& deleteList);
+  void ReportProgress();
+
+  TInstallerProfileInfoList Profiles_;
+  TInstallerUpdateTaskList UpdateTasks_;
+  int32_t DoneCount_ = 0;
+  int32_t TotalCount_ = 0;
+};
+
+}  // namespace installer

@@ -1,0 +1,29 @@
+#include "installer/product/backup_file_list.h"
+
+#include "installer/core/file_helpers.h"
+#include "uxl/fileformats/string_list.h"
+#include "uxl/sys/locale.h"
+#include "uxl/utils/path.h"
+
+namespace installer {
+
+void TInstallerFileList::AddFolder(std::u16string_view folder, std::u16string_view excludeFolder,
+                                   std::u16string_view archivePrefix) {
+  const std::u16string root = uxl::IncludeTrailingPathDelimiter(folder);
+  uxl::TUXLStringList files;
+  FindFiles(root, excludeFolder, files);
+  for (int i = 0; i < files.Count(); ++i) {
+    auto item = std::make_unique<TInstallerFileListItem>();
+    item->FilePath = files.Strings(i);
+    item->ArchiveName = std::u16string(archivePrefix) + item->FilePath.substr(root.size());
+    Items_.push_back(std::move(item));
+  }
+}
+
+void TInstallerFileList::RemoveByName(std::u16string_view fileName) {
+  for (size_t i = Items_.size(); i-- > 0;)
+    if (uxl::sys::SameText(uxl::ExtractFileName(Items_[i]->FilePath), fileName))
+      Items_.erase(Items_.begin() + i);
+}
+
+}  // namespace installer

@@ -1,0 +1,41 @@
+#pragma once
+// Names of the product's own files that the installer must know: caches it
+// does not back up, files and plug-ins that newer versions no longer ship, and
+// databases that moved. One table, so a new product version changes one place.
+
+#include <cstdint>
+#include <string_view>
+
+namespace installer::product_files {
+
+// Rebuilt by the player from the music files, so not worth a place in a backup.
+inline constexpr std::u16string_view AlbumArtCacheFiles[] = {u"AlbumArt.cache", u"AlbumArt.idx",
+                                                             u"Thumbnails.cache", u"Thumbnails.idx"};
+// Replaced by every installation; an old copy in a backup would only mislead.
+inline constexpr std::u16string_view UpdaterFile = u"VeskUpdater.exe";
+
+// An audio codec old versions put into the Windows system folder.
+inline constexpr std::u16string_view ObsoleteCodecLibrary = u"vesk_mpa.acm";
+
+// Plug-in folders below "Plugins\" that later versions dropped or built in.
+struct TObsoletePluginFolder {
+  std::u16string_view Name;
+  // Removed when the installed version id is below this; 0: always removed.
+  int32_t BelowVersion;
+};
+inline constexpr TObsoletePluginFolder ObsoletePluginFolders[] = {
+    {u"Visualization", 4002}, {u"Scrobbler", 4002},  {u"Lyrics", 4002},
+    {u"CDRipper", 4002},      {u"Equalizer", 4002},  {u"AudioCD", 4699},
+    {u"WinampDSP", 5030},     {u"InternetRadio", 0}, {u"AutoUpdate", 0},
+};
+
+// Skins of versions before 4.50, in "Skins\", that no longer load.
+inline constexpr std::u16string_view ObsoleteSkinFiles[] = {u"Classic.vsk", u"Crystal.vsk"};
+
+// Album-art databases of a profile folder.
+inline constexpr std::u16string_view OldAlbumArtDatabase = u"AlbumArt.db";         // before 4.60
+inline constexpr std::u16string_view AlbumArtCacheDatabase = u"AlbumArtCache.db";  // before 5.20
+inline constexpr std::u16string_view OldCustomAlbumArtDatabase = u"CustomArt.db";  // before 5.20
+inline constexpr std::u16string_view CustomAlbumArtDatabase = u"Vesk-CustomArt.db";
+
+}  // namespace installer::product_files
