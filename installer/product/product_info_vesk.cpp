@@ -4,10 +4,14 @@
 #include "installer/core/application_repository.h"
 #include "installer/core/installer.h"
 #include "installer/core/resources.h"
+#include "installer/product/action_addons_install.h"
 #include "installer/product/action_close_applications.h"
 #include "installer/product/action_config.h"
 #include "installer/product/action_integrate.h"
+#include "installer/product/action_prepare.h"
 #include "installer/product/action_shortcuts.h"
+#include "installer/product/action_uninstall_files.h"
+#include "installer/product/action_uninstall_integration.h"
 #include "installer/product/action_update_shell_cache.h"
 #include "installer/product/product_module.h"
 #include "uxl/fileformats/ini_file.h"
@@ -110,8 +114,9 @@ void TProductInfoVesk::PopulateActions(const TInstallerActionAdder& adder) {
   // Files of a running copy cannot be replaced or removed.
   adder(TInstallerActionClass::Of<TInstallerActionCloseApplications>());
   if (Installer->Mode() == imInstall) {
-    // Install: TInstallerActionPrepare; TInstallerActionAddonsInstall when
-    // IsAddonsAvailable() join before the extraction.
+    // Backed up and cleared before anything new is written.
+    adder(TInstallerActionClass::Of<TInstallerActionPrepare>());
+    if (IsAddonsAvailable()) adder(TInstallerActionClass::Of<TInstallerActionAddonsInstall>());
     adder(TInstallerActionClass::Of<TInstallerActionExtract>());
     adder(TInstallerActionClass::Of<TInstallerActionConfig>());
     if (!Installer->HasOption(ioUpdate)) {
@@ -124,7 +129,9 @@ void TProductInfoVesk::PopulateActions(const TInstallerActionAdder& adder) {
       adder(TInstallerActionClass::Of<TInstallerActionUpdateShellCache>());
     }
   } else {
-    // Uninstall: TInstallerActionUninstallIntegration, then TInstallerActionUninstallFiles.
+    // The integration goes first: its program must still be on the disk.
+    adder(TInstallerActionClass::Of<TInstallerActionUninstallIntegration>());
+    adder(TInstallerActionClass::Of<TInstallerActionUninstallFiles>());
   }
 }
 

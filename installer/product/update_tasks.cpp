@@ -1,0 +1,108 @@
+#include "installer/product/update_tasks.h"
+
+#include "installer/core/active_x.h"
+#include "installer/core/application_repository.h"
+#include "installer/core/file_helpers.h"
+#include "installer/core/installer.h"
+#include "installer/core/product_info.h"
+#include "uxl/sys/locale.h"
+#include "uxl/sys/win32/win.h"
+#include "uxl/utils/path.h"
+#include "uxl/utils/win32/filesystem.h"
+#include "uxl/utils/win32/shell.h"
+
+#include <shlobj.h>
+
+#include <string>
+
+namespace installer {
+
+namespace {
+
+constexpr std::u16string_view ShellMenuLibraries[] = {u"System\\vesk_menu32.dll", u"System\\vesk_menu64.dll"};
+// Versions below 4000 registered themselves as "Vesk3".
+constexpr std::u16string_view OldUninstallEntries[] = {u"Vesk3", u"Vesk"};
+constexpr std::u16string_view ShortcutName = u"Vesk";
+constexpr std::u16string_view OldShortcutName = u"Vesk3";
+constexpr int32_t FirstVersionWithoutOldShortcuts = 4000;
+
+bool StartsWithText(std::u16string_view text, std::u16string_view prefix) {
+  return !prefix.empty() && text.size() >= prefix.size() &&
+         uxl::sys::SameText(text.substr(0, prefix.size()), prefix);
+}
+
+// The shell answers with the temporary folder for a folder it cannot resolve:
+// then there is nothing of ours below it to remove.
+std::u16string SpecialFolder(int csidl) {
+  const std::u16string folder = uxl::GetSpecialFolder(csidl);
+  try {
+    if (uxl::sys::SameText(folder, uxl::GetTempFolder())) return {};
+  } catch (...) {
+    // Without a temporary folder the answer cannot be one.
+  }
+  return folder;
+}
+
+void DeleteTree(std::u16string_view parent, std::u16string_view name) {
+  if (parent.empty()) return;
+  const std::u16string folder = std::u16string(parent) + std::u16string(name) + u"\\";
+  if (uxl::DirectoryExists(folder)) uxl::DeleteFolder(folder, true);
+}
+
+void DeleteLink(std::u16string_view parent, std::u16string_view name) {
+  if (parent.empty()) return;
+  DeleteFileOrSchedule(std::u16string(parent) + std::u16string(name) + u".lnk");
+}
+
+}  // namespace
+
+void TInstallerUpdateTaskRemoveShellMenu::Execute(uxl::TUXLStringList*) {
+  for (const auto name : ShellMenuLibraries) {
+    const std::u16string library = Installer->DestPath() + std::u16string(name);
+    if (!uxl::FileExists(library)) continue;
+    TInstallerActiveX::Unregister(library);
+    DeleteFileOrSchedule(library);
+  }
+}
+
+void TInstallerUpdateTaskRemoveUninstallInfo::Execute(uxl::TUXLStringList*) {
+  for (const auto name : OldUninstallEntries) {
+    std::u16string folder;
+    if (TInstallerApplicationRepository::GetInstallPath(name, folder) &&
+        StartsWithText(uxl::IncludeTrailingPathDelimiter(folder), Installer->DestPath()))
+      TInstallerApplicationRepository::Unregister(name);
+  }
+}
+
+void TInstallerUpdateTaskRemoveShortcuts::RemoveShortcuts(std::u16string_view name) {
+  DeleteLink(SpecialFolder(CSIDL_DESKTOP), name);
+  DeleteLink(SpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY), name);
+  DeleteTree(SpecialFolder(CSIDL_STARTMENU), name);
+  DeleteTree(SpecialFolder(CSIDL_COMMON_PROGRAMS), name);
+  DeleteTree(SpecialFolder(CSIDL_COMMON_STARTMENU), name);
+}
+
+void TInstallerUpdateTaskRemoveShortcuts::Execute(uxl::TUXLStringList*) {
+  RemoveShortcuts(ShortcutName);
+  if (Installer->ProductInfo().GetInstalledVersion() < FirstVersionWithoutOldShortcuts)
+    RemoveShortcuts(OldShortcutName);
+}
+
+std::u16string TInstallerUpdateTaskRemoveFromRegistry::CommandLine(std::u16string_view folder) {
+  // Quoted: in "C:\Program Files\Vesk\" the program would otherwise see
+  // "Files\Vesk\Elevator.exe" as an unknown switch and remove nothing.
+  std::u16string commandLine;
+  commandLine.reserve(folder.size() + 24);
+  commandLine += u'"';
+  commandLine += folder;
+  commandLine += u"Elevator.exe\" /REG=U";
+  return commandLine;
+}
+
+void TInstallerUpdateTaskRemoveFromRegistry::Execute(uxl::TUXLStringList*) {
+  // A missing or failing program leaves nothing the uninstaller could do instead.
+  static_cast<void>(RunAndWait(CommandLine(Installer->DestPath())));
+  TInstallerApplicationRepository::Unregister(Installer->ProductInfo().GetName());
+}
+
+}  // namespace installer
