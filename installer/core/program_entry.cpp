@@ -4,13 +4,16 @@
 #include "installer/core/installer.h"
 #include "installer/core/product_info.h"
 #include "installer/core/resources.h"
+#include "installer/core/spawn_service.h"
 #include "installer/core/uninstaller_launch.h"
 #include "uxl/fileformats/string_list.h"
 #include "uxl/sys/locale.h"
+#include "uxl/text/text_utils.h"
 #include "uxl/text/utf.h"
 #include "uxl/ui/message_dialogs.h"
 #include "uxl/utils/command_line.h"
 #include "uxl/utils/path.h"
+#include "uxl/utils/win32/common.h"
 #include "uxl/utils/win32/filesystem.h"
 
 #include <shlobj.h>
@@ -24,11 +27,19 @@ using uxl::TUXLCommandLineProcessor;
 
 namespace {
 
-// Released when the process ends, after the sequence (module finalisation in
-// the original design): a worker thread still running is stopped first.
-std::unique_ptr<TInstaller>& InstallerObject() {
-  static std::unique_ptr<TInstaller> object;
-  return object;
+// Released when the process ends, after the sequence: a worker thread still
+// running is stopped first, then the spawn window this process made goes.
+struct TProcessObjects {
+  std::unique_ptr<TInstaller> Installer;
+  ~TProcessObjects() {
+    Installer.reset();
+    TInstallerSpawnService::Finalize();
+  }
+};
+
+TProcessObjects& ProcessObjects() {
+  static TProcessObjects objects;
+  return objects;
 }
 
 void ShowError(const std::u16string& message) noexcept {
@@ -41,14 +52,31 @@ void ShowError(const std::u16string& message) noexcept {
 
 // Steps of the sequence that may raise; returns the exit code of a run that
 // did not fail.
-int RunSequence(const std::u16string& commandLine) {
+int RunSequence(const std::u16string& commandLine, const TSetupSystem& system) {
+  const auto hasRights = [&] {
+    return system.HasAdminRights ? system.HasAdminRights() : ::IsUserAnAdmin() != FALSE;
+  };
   if (!ProductInfoClass) throw EInstallerGeneralError(u"ProductInfoClass is nil");
-  // The unelevated launcher (a copy started with "runas") is not built yet:
-  // without rights the run stops with the rights error.
-  if (!::IsUserAnAdmin()) throw EInstallerNoAdminRightsError();
+  // Make sure the spawn state goes at the end of the process with the installer.
+  ProcessObjects();
 
-  InstallerObject() = std::make_unique<TInstaller>(commandLine);
-  TInstaller& installer = *InstallerObject();
+  if (uxl::WindowsVersion().IsWindowsVistaOrLater) {
+    std::u16string value;
+    if (TUXLCommandLineProcessor::HasSwitch(commandLine, u"SKIPUAC", value)) {
+      // The elevated copy; an unreadable handle gives it a spawn window of its own.
+      int32_t handle = 0;
+      if (!uxl::TryStrToInt(value, handle)) handle = 0;
+      TInstallerSpawnService::Initialize(reinterpret_cast<HWND>(static_cast<intptr_t>(handle)));
+    } else if (!hasRights()) {
+      uint32_t exitCode = 0;
+      if (!RunElevated(exitCode, system.ExecuteElevated)) return ecCancelled;
+      return static_cast<int>(exitCode);
+    }
+  }
+  if (!hasRights()) throw EInstallerNoAdminRightsError();
+
+  ProcessObjects().Installer = std::make_unique<TInstaller>(commandLine);
+  TInstaller& installer = *ProcessObjects().Installer;
 
   if (installer.Mode() == imUninstall) {
     std::u16string path;
@@ -83,9 +111,9 @@ int RunSequence(const std::u16string& commandLine) {
 
 }  // namespace
 
-int RunSetup() noexcept {
+int RunSetup(const TSetupSystem& system) noexcept {
   try {
-    return RunSequence(TUXLCommandLineProcessor::GetParams());
+    return RunSequence(TUXLCommandLineProcessor::GetParams(), system);
   } catch (const uxl::Exception& e) {
     ShowError(e.Message());
   } catch (const std::exception& e) {

@@ -2,15 +2,26 @@
 // The entry sequence of the setup program: decides the run from the command
 // line, the rights and the installer's mode, and is the last catch for errors.
 
+#include "installer/core/spawn_service.h"
+
 namespace installer {
 
 // Exit codes of the setup program.
 enum TExitCode : int {
-  ecSuccess = 0,  // the run completed without errors
-  ecFailed = 1,   // an error stopped the run; it was shown in the "Setup" box
+  ecSuccess = 0,      // the run completed without errors
+  ecFailed = 1,       // an error stopped the run; it was shown in the "Setup" box
+  ecCancelled = 1223  // the user refused the elevation prompt (ERROR_CANCELLED)
+};
+// The unelevated launcher ends with the exit code of the elevated copy.
+
+// What the sequence asks the system. The setup program passes nothing and
+// gets the system's own answers; a test program can play a user without rights.
+struct TSetupSystem {
+  bool (*HasAdminRights)() = nullptr;          // null: IsUserAnAdmin
+  TElevatedExecute ExecuteElevated = nullptr;  // null: ShellExecuteExW
 };
 
 // Runs the whole sequence on the main thread; returns the exit code.
-int RunSetup() noexcept;
+int RunSetup(const TSetupSystem& system = {}) noexcept;
 
 }  // namespace installer

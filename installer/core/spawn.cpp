@@ -1,13 +1,15 @@
 #include "installer/core/spawn.h"
 
-#include "uxl/utils/win32/shell.h"
+#include "installer/core/spawn_service.h"
 
 namespace installer {
 
-// Started directly for now: the programs run at this process's level. The
-// unelevated launcher takes this over once elevation is in place.
+// The launcher opens what it receives as one file: a program that needs
+// parameters cannot travel that way.
 TSpawnProgram SpawnProgramHandler = [](std::u16string_view path, std::u16string_view parameters) {
-  return uxl::ShellOpen(path, parameters);
+  if (path.empty() || !parameters.empty()) return false;
+  TInstallerSpawnService::Run(path);
+  return true;
 };
 
 bool SpawnProgram(std::u16string_view path, std::u16string_view parameters) {

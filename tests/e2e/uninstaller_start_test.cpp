@@ -1,0 +1,143 @@
+// "Uninstall.exe" started from the product folder: it cannot remove the folder
+// it runs from, so it runs again from the temporary folder, told where the
+// product is.
+
+#include "tests/e2e/launcher_support.h"
+#include "tests/support/win32/ui_automation.h"
+#include "uxl/utils/win32/registry.h"
+
+#include <gtest/gtest.h>
+#include <tlhelp32.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace e2e {
+namespace {
+
+// The files the system is to delete at its next start.
+bool IsScheduledForDeletion(const std::u16string& path) {
+  const uxl::win::UniqueKey key =
+      uxl::RegistryOpenKeyRead(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Session Manager");
+  DWORD size = 0;
+  if (!key || ::RegQueryValueExW(key.get(), L"PendingFileRenameOperations", nullptr, nullptr, nullptr,
+                                 &size) != ERROR_SUCCESS)
+    return false;
+  std::u16string data(size / 2, u'\0');
+  ::RegQueryValueExW(key.get(), L"PendingFileRenameOperations", nullptr, nullptr,
+                     reinterpret_cast<BYTE*>(data.data()), &size);
+  // Entries are NT paths ("\??\C:\...") followed by an empty target.
+  return data.find(u"\\??\\" + path + u'\0' + u'\0') != std::u16string::npos;
+}
+
+// True when no process of that file name (case ignored) runs any more, within 60 s.
+bool WaitUntilGone(const wchar_t* fileName) {
+  for (int i = 0; i < 600; ++i) {
+    bool running = false;
+    const uxl::win::UniqueSnapshot snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more && !running;
+         more = ::Process32NextW(snapshot.get(), &entry))
+      running = ::lstrcmpiW(entry.szExeFile, fileName) == 0;
+    if (!running) return true;
+    ::Sleep(100);
+  }
+  return false;
+}
+
+class UninstallerStart : public testing::Test {
+ protected:
+  void SetUp() override { DeleteUninstallEntry(u"VeskLauncher"); }
+  void TearDown() override { DeleteUninstallEntry(u"VeskLauncher"); }
+
+  // Installs the two-player setup into Folder; its "Uninstall.exe" is then a
+  // copy of the no-rights setup, which logs its command lines.
+  void Install(const std::u16string& folder) {
+    MakeUpdatableFolder(folder);
+    const std::u16string parameters = u"/SKIPUAC=0 /AUTO=" + QuotedFolder(folder) + u" /SILENT";
+    ASSERT_EQ(RunProgram(NoRightsSetup(u"VeskSetupNoRightsTwoActions"), parameters).ExitCode, 0);
+    ASSERT_TRUE(uxl::FileExists(folder + u"Uninstall.exe"));
+    ASSERT_TRUE(uxl::FileExists(folder + u"Uninstall.dat"));
+  }
+
+  TCommandLineLog Log;
+  vesk_test::ScratchDir Scratch;
+};
+
+TEST_F(UninstallerStart, RunsAgainFromTheTemporaryFolderWithThePathFirst) {
+  const std::u16string folder = Scratch / u"Player\\";
+  Install(folder);
+  Log.Clear();
+
+  // Started by the user without rights: launcher, elevated copy, then the
+  // copy in the temporary folder, which the elevated copy does not wait for.
+  EXPECT_EQ(RunProgram(folder + u"Uninstall.exe", u"/AUTO /SILENT").ExitCode, 0);
+  const std::vector<std::string> lines = Log.WaitForLines(3);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "/AUTO /SILENT");
+  ASSERT_TRUE(lines[1].starts_with("/SKIPUAC=")) << lines[1];
+  EXPECT_EQ(lines[2], "/PATH=\"" + Utf8(folder) + "\" " + lines[1]);
+
+  const std::u16string temp = uxl::GetTempFolder();
+  for (const char16_t* name : {u"Uninstall.exe", u"Uninstall.dat"}) {
+    EXPECT_TRUE(IsScheduledForDeletion(temp + name)) << Utf8(name);
+    EXPECT_EQ(FileBytes(temp + name), FileBytes(folder + name)) << Utf8(name);
+  }
+  ASSERT_TRUE(WaitUntilGone(L"Uninstall.exe")) << "the uninstaller did not end";
+  // The copy removed the product, the uninstaller in its folder included
+  // (which may still have been in use, hence scheduled).
+  EXPECT_FALSE(uxl::FileExists(folder + u"Vesk.exe"));
+  EXPECT_FALSE(uxl::FileExists(folder + u"Second\\Vesk.exe"));
+  EXPECT_TRUE(!uxl::FileExists(folder + u"Uninstall.exe") ||
+              IsScheduledForDeletion(folder + u"Uninstall.exe"));
+  EXPECT_FALSE(UninstallEntryExists(u"VeskLauncher"));
+}
+
+class UninstallerStartDisplay : public UninstallerStart {
+ protected:
+  void SetUp() override {
+    VESK_NEEDS_DISPLAY();
+    UninstallerStart::SetUp();
+  }
+};
+
+// Started in the temporary folder with a "PATH" that names no folder: the
+// uninstaller cannot tell where the product is and says so.
+TEST_F(UninstallerStartDisplay, FromTheTemporaryFolderWithoutAUsablePathItCannotStart) {
+  const std::u16string folder = Scratch / u"Player\\";
+  Install(folder);
+  const std::u16string temp = uxl::GetTempFolder();
+  for (const char16_t* name : {u"Uninstall.exe", u"Uninstall.dat"})
+    ASSERT_TRUE(uxl::CopyFile(folder + name, temp + name, false)) << Utf8(name);
+
+  const std::u16string exe = temp + u"Uninstall.exe";
+  std::u16string commandLine =
+      Quote(exe) + u" /SKIPUAC=0 /PATH=" + Quote(Scratch / u"Gone") + u" /AUTO /SILENT";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  ASSERT_TRUE(::CreateProcessW(nullptr, uxl::win::W(commandLine), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &info));
+  const uxl::win::UniqueProcess process(info.hProcess);
+  const uxl::win::UniqueKernelHandle thread(info.hThread);
+
+  const HWND box = vesk_test::ui::WaitForDialog(info.dwProcessId, std::chrono::seconds(30));
+  if (!box) ::TerminateProcess(process.get(), 255);
+  ASSERT_TRUE(box) << "no box";
+  const vesk_test::ui::TDialogInfo dialog = vesk_test::ui::ReadDialog(box);
+  EXPECT_EQ(dialog.Caption, u"Setup");
+  EXPECT_EQ(dialog.Text, u"Cannot Start the Uninstaller");
+  EXPECT_TRUE(vesk_test::ui::PressButton(box, u"OK"));
+
+  ASSERT_EQ(::WaitForSingleObject(process.get(), 30000), static_cast<DWORD>(WAIT_OBJECT_0));
+  DWORD code = 0;
+  ::GetExitCodeProcess(process.get(), &code);
+  EXPECT_EQ(code, 1u);
+  // The product is left alone.
+  EXPECT_TRUE(uxl::FileExists(folder + u"Vesk.exe"));
+}
+
+}  // namespace
+}  // namespace e2e
