@@ -3,6 +3,8 @@
 # own ratios. With valgrind installed it also compares the instructions of
 # opening a package with those of the bare LZMA decode (target: at most 1.10).
 # Usage: bench.sh [MB for the callgrind payload, default 2]
+# Install speed against NSIS and the bare decode, under Wine: bench-install.sh
+# (figures and commands in docs/performance.md).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VESK_BUILD_ROOT:-$root/build}"

@@ -3,6 +3,7 @@
 #include "installer/core/errors.h"
 #include "installer/core/installer.h"
 #include "installer/core/resources.h"
+#include "installer/package/view_stream.h"
 #include "installer/script/installer_script.h"
 #include "uxl/sys/locale.h"
 #include "uxl/sys/win32/win.h"
@@ -11,8 +12,6 @@
 #include "uxl/utils/win32/filesystem.h"
 #include "uxl/utils/win32/md5.h"
 #include "uxl/utils/win32/thread.h"
-
-#include <vector>
 
 namespace installer {
 
@@ -26,17 +25,12 @@ void TInstallerExtractHelper::ExtractFile(const TInstallerScriptFile& entry) {
   TInstallerResources& resources = Installer->Resources();
   const std::u16string target = resources.ExpandPath(entry.Name);
   ForceDirectory(uxl::ExtractFilePath(target));
-  std::unique_ptr<uxl::TStream> source = resources.OpenFile(entry.TargetName());
+  const std::unique_ptr<TByteViewStream> source = resources.OpenFileView(entry.TargetName());
   std::unique_ptr<uxl::TStream> stream;
   if (!CreateTargetStream(target, *source, stream)) return;
-  source->SetPosition(0);
-  constexpr size_t kCopyBuffer = 1048576;
-  std::vector<char> buffer(kCopyBuffer);
-  for (;;) {
-    const size_t n = source->Read(buffer.data(), buffer.size());
-    if (n == 0) break;
-    stream->WriteBuffer(buffer.data(), n);
-  }
+  // One write straight from the unpacked package: a copy of the file and a
+  // fresh copy buffer per file cost more than the write itself.
+  stream->WriteBuffer(source->Memory(), static_cast<size_t>(source->GetSize()));
 }
 
 void TInstallerExtractHelper::ForceDirectory(std::u16string_view folder) {
@@ -65,7 +59,9 @@ bool TInstallerExtractHelper::CreateTargetStream(std::u16string_view fileName, u
     const std::u16string question = FormatText(u"QM2", {fileName});
     uxl::RunOnMainThread([&] { answer = AskFileInUse ? AskFileInUse(question) : IDIGNORE; });
     if (answer == IDRETRY) continue;
-    if (answer == IDABORT) throw EInstallerInstallError(FormatText(u"E1", {fileName}));
+    // A box that could not be shown (no desktop to show it on) answers 0 or
+    // -1: skipping the file then would end the run as a success without it.
+    if (answer == IDABORT || answer <= 0) throw EInstallerInstallError(FormatText(u"E1", {fileName}));
     return false;
   }
 }

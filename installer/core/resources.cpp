@@ -5,6 +5,7 @@
 #include "installer/core/language_choice.h"
 #include "installer/core/product_info.h"
 #include "installer/package/reader.h"
+#include "installer/package/view_stream.h"
 #include "installer/script/installer_script.h"
 #include "uxl/fileformats/ini_file.h"
 #include "uxl/fileformats/string_list.h"
@@ -54,10 +55,25 @@ TInstallerResources::TInstallerResources()
 
 TInstallerResources::~TInstallerResources() = default;
 
+namespace {
+
+[[noreturn]] void RaiseNotPackaged(std::u16string_view name) {
+  throw EInstallerInstallError(u"Cannot locate \"" + std::u16string(name) + u"\" file in setup archive");
+}
+
+}  // namespace
+
 std::unique_ptr<uxl::TStream> TInstallerResources::OpenFile(std::u16string_view name) {
   std::unique_ptr<uxl::TStream> stream;
   if (ProductPackage_->Extract(name, stream) || SetupPackage_->Extract(name, stream)) return stream;
-  throw EInstallerInstallError(u"Cannot locate \"" + std::u16string(name) + u"\" file in setup archive");
+  RaiseNotPackaged(name);
+}
+
+std::unique_ptr<TByteViewStream> TInstallerResources::OpenFileView(std::u16string_view name) {
+  std::unique_ptr<uxl::TStream> stream;
+  if (ProductPackage_->ExtractView(name, stream) || SetupPackage_->ExtractView(name, stream))
+    return std::unique_ptr<TByteViewStream>(static_cast<TByteViewStream*>(stream.release()));
+  RaiseNotPackaged(name);
 }
 
 std::unique_ptr<uxl::TUXLStringList> TInstallerResources::LoadStrings(std::u16string_view name) {
@@ -105,7 +121,11 @@ std::u16string TInstallerResources::Expand(std::u16string_view text, bool lineBr
 
 std::u16string TInstallerResources::ExpandPath(std::u16string_view path) {
   // In a path a backslash before "n" starts a name ("$DEST\notes.txt"), not a line break.
-  return uxl::MakeValidPath(Expand(path, false));
+  std::u16string result = uxl::MakeValidPath(Expand(path, false));
+  // A path without a drive would mean the folder the setup happened to be
+  // started from; the uninstall record reads it as relative to the destination.
+  if (uxl::ExtractFileDrive(result).empty()) result = Installer->DestPath() + result;
+  return result;
 }
 
 void TInstallerResources::LoadLanguage() {

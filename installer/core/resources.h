@@ -16,6 +16,7 @@ class TUXLStringList;
 
 namespace installer {
 
+class TByteViewStream;
 class TInstallerScript;
 class TSetupPackageReader;
 
@@ -30,6 +31,9 @@ class TInstallerResources {
   // A new stream at position 0 of a packaged file: the product package first.
   // Raises EInstallerInstallError "Cannot locate \"%s\" file in setup archive".
   std::unique_ptr<uxl::TStream> OpenFile(std::u16string_view name);
+  // The same without a copy: a read-only view of the unpacked package that
+  // must not outlive the resources. Raises as OpenFile does.
+  std::unique_ptr<TByteViewStream> OpenFileView(std::u16string_view name);
   std::unique_ptr<uxl::TUXLStringList> LoadStrings(std::u16string_view name);
   // "File"/"Family" of the texts, default "EN".
   std::u16string GetLanguageFamily();
@@ -37,7 +41,8 @@ class TInstallerResources {
   std::unique_ptr<uxl::TStream> GetLicenseStream();
   std::u16string GetText(std::u16string_view section, std::u16string_view key);
   std::u16string ExpandVariables(std::u16string_view text);
-  // Variables expanded (backslash-n stays as it is), then made a valid path.
+  // Variables expanded (backslash-n stays as it is), then made a valid path;
+  // one without a drive is taken as relative to the destination.
   std::u16string ExpandPath(std::u16string_view path);
   // English, then the chosen language merged over it.
   void LoadLanguage();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace installer {
@@ -44,10 +45,17 @@ class TSetupPackageFileTable {
   // The first entry whose name equals Name with case ignored (the locale's
   // comparison), or null.
   const TSetupPackageFileTableItem* Find(std::u16string_view name) const;
-  void Clear() noexcept { Items_.clear(); }
+  void Clear() noexcept {
+    Items_.clear();
+    Index_.clear();
+  }
 
  private:
   std::vector<std::unique_ptr<TSetupPackageFileTableItem>> Items_;
+  // Upper-cased name -> the first entry of that name: a setup extracts every
+  // one of thousands of entries by name, and a scan of locale comparisons per
+  // lookup costs more than writing the file.
+  std::unordered_map<std::u16string, size_t> Index_;
 };
 
 class TCustomSetupPackage {

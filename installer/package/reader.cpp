@@ -1,6 +1,7 @@
 #include "installer/package/reader.h"
 
 #include "installer/package/lzma_codec.h"
+#include "installer/package/view_stream.h"
 #include "uxl/crypto/crc32.h"
 #include "uxl/crypto/rc4.h"
 #include "uxl/text/file_stream.h"
@@ -113,6 +114,14 @@ bool TSetupPackageReader::Extract(std::u16string_view fileName, std::unique_ptr<
   std::unique_ptr<uxl::TMemoryStream> memory;
   if (!Extract(fileName, memory)) return false;
   stream = std::move(memory);
+  return true;
+}
+
+bool TSetupPackageReader::ExtractView(std::u16string_view fileName,
+                                      std::unique_ptr<uxl::TStream>& stream) const {
+  const TSetupPackageFileTableItem* item = FileTable_.Find(fileName);
+  if (!item) return false;
+  stream = std::make_unique<TByteViewStream>(Data_.Memory() + item->Offset, static_cast<size_t>(item->Size));
   return true;
 }
 

@@ -34,6 +34,9 @@ class TSetupPackageReader : public TCustomSetupPackage {
   // Stream untouched) when the package has no such file.
   bool Extract(std::u16string_view fileName, std::unique_ptr<uxl::TMemoryStream>& stream) const;
   bool Extract(std::u16string_view fileName, std::unique_ptr<uxl::TStream>& stream) const;
+  // A read-only stream straight over the file's bytes in the unpacked
+  // package, without a copy; it must not outlive the reader.
+  bool ExtractView(std::u16string_view fileName, std::unique_ptr<uxl::TStream>& stream) const;
 
  private:
   void Load(uxl::TStream& stream);

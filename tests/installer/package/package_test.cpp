@@ -122,6 +122,29 @@ TEST(SetupPackage, MissingNameExtractsNothing) {
   EXPECT_EQ(nullptr, stream);
 }
 
+TEST(SetupPackage, ViewsServeTheSameBytesAsCopiesAndRefuseWrites) {
+  const auto reader = Read(Build(kSample));
+  for (const auto& file : kSample) {
+    std::unique_ptr<uxl::TStream> view;
+    ASSERT_TRUE(reader.ExtractView(file.Name, view));
+    std::string read(static_cast<size_t>(view->GetSize()), '\0');
+    view->ReadBuffer(read.data(), read.size());
+    EXPECT_EQ(ExtractText(reader, file.Name), read);
+    EXPECT_EQ(0u, view->Read(read.data(), 1));
+  }
+  std::unique_ptr<uxl::TStream> view;
+  EXPECT_FALSE(reader.ExtractView(u"Russian.lng", view));
+  EXPECT_EQ(nullptr, view);
+
+  // The bytes belong to the reader: a view must not change them.
+  ASSERT_TRUE(reader.ExtractView(u"English.lng", view));
+  EXPECT_THROW(view->WriteBuffer("x", 1), uxl::EWriteError);
+  EXPECT_THROW(view->SetSize(0), uxl::EWriteError);
+  EXPECT_EQ(0, view->Seek(-5, uxl::TSeekOrigin::soBeginning));
+  EXPECT_EQ(3004, view->Seek(0, uxl::TSeekOrigin::soEnd));
+  EXPECT_EQ(kSample[2].Content, ExtractText(reader, u"English.lng"));
+}
+
 TEST(SetupPackage, EmptyBuilderWritesCountAndTableLength) {
   const Bytes container = Build({});
   const Bytes payload = {0, 0, 0, 0, 4, 0, 0, 0};

@@ -1,0 +1,47 @@
+// vesk_bench_startup.exe [SWITCHES]: the engine with the benchmark's
+// packages, stopped right after the installer object is made. Prints the time
+// from the creation of the process to the end of that construction (opening
+// and decoding both packages, parsing the script) as
+//   startup_ms=<ms> construct_ms=<ms>
+// A separate program, so that the shipped one carries no timing switch.
+
+#include "installer/core/installer.h"
+#include "installer/product/product_module.h"
+#include "uxl/sys/win32/win.h"
+#include "uxl/utils/command_line.h"
+#include "uxl/utils/exception.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+double FileTimeMs(const FILETIME& t) {
+  return static_cast<double>((uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime) / 10000.0;
+}
+
+double NowMs() {
+  FILETIME now;
+  ::GetSystemTimePreciseAsFileTime(&now);
+  return FileTimeMs(now);
+}
+
+}  // namespace
+
+int wmain() {
+  ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+  installer::LinkProductModule();
+  FILETIME created, exited, kernel, user;
+  ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
+  const double begin = NowMs();
+  try {
+    auto object = std::make_unique<installer::TInstaller>(uxl::TUXLCommandLineProcessor::GetParams());
+    const double end = NowMs();
+    std::printf("startup_ms=%.1f construct_ms=%.1f\n", end - FileTimeMs(created), end - begin);
+  } catch (const uxl::Exception& e) {
+    std::fprintf(stderr, "vesk_bench_startup: %s\n", e.what());
+    return 1;
+  }
+  std::fflush(stdout);
+  return 0;
+}
