@@ -1,0 +1,66 @@
+#pragma once
+// Setups made for one fault: a copy of VeskSetup.exe whose SETUP and PRODUCT
+// packages are replaced by packages the test writes (entry names and targets
+// no packing tool would let through), and runs of it from a chosen folder.
+
+#include "tests/support/win32/ui_automation.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace e2e::faults {
+
+struct TPackedFile {
+  std::u16string Name;
+  std::string Bytes;
+};
+
+// An "IPK5" container holding Files in order.
+std::string Package(const std::vector<TPackedFile>& files);
+
+// "Install.xml" of a product named Name whose "Components" group holds one
+// file entry per pair: its target path and its package name (empty: none).
+std::string InstallXml(std::u16string_view name,
+                       const std::vector<std::pair<std::u16string, std::u16string>>& components);
+
+// The shipped English texts, so that the made setup says what VeskSetup.exe says.
+std::string EnglishTexts();
+
+// Folder\<FileName>: VeskSetup.exe with its SETUP resource replaced by
+// "Install.xml" (Script) and "English.lng", and its PRODUCT resource by Product.
+std::u16string MakeSetup(std::u16string_view folder, std::u16string_view fileName, const std::string& script,
+                         const std::vector<TPackedFile>& product);
+
+// A started program; one still running when the test ends is ended with it.
+struct TStarted {
+  void* Process = nullptr;  // a process handle, owned
+  uint32_t Id = 0;
+  TStarted() = default;
+  TStarted(TStarted&& other) noexcept;
+  TStarted& operator=(TStarted&& other) noexcept;
+  ~TStarted();
+  explicit operator bool() const noexcept { return Process != nullptr; }
+  // The exit code, or -1 when the program did not end within TimeoutMs.
+  int64_t Wait(uint32_t timeoutMs) const;
+  void Kill() const;
+};
+
+// Starts "Exe" with exactly CommandLine as its command line (the program path
+// included) in the current folder Cwd (empty: the test's).
+TStarted Start(std::u16string_view exe, std::u16string_view commandLine, std::u16string_view cwd = {});
+
+// Start, then Wait for two minutes (killed after that: -1).
+int64_t RunWithCommandLine(std::u16string_view exe, std::u16string_view commandLine,
+                           std::u16string_view cwd = {});
+
+// The Setup box or question the program shows next, read and then answered
+// with Button; an empty dialog (no Handle) when none came within 30 s.
+vesk_test::ui::TDialogInfo AnswerBox(const TStarted& program, std::u16string_view button);
+
+// The names of the files and folders in Folder (not recursive), sorted.
+std::vector<std::u16string> FolderEntries(std::u16string_view folder);
+
+}  // namespace e2e::faults

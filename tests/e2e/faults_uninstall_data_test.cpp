@@ -1,0 +1,106 @@
+// "Uninstall.exe" whose data file is gone or damaged: it cannot know what to
+// remove, so it removes nothing, says why and fails.
+
+#include "tests/e2e/e2e_support.h"
+#include "tests/e2e/faults_support.h"
+#include "tests/support/test_support.h"
+#include "uxl/text/utf.h"
+#include "uxl/utils/win32/filesystem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+namespace {
+
+constexpr std::u16string_view Product = u"VeskFaults";
+
+struct TDataFault {
+  const char* Name;
+  // What becomes of "Uninstall.dat": removed, or one byte in its middle inverted.
+  bool Remove;
+  const char* BoxText;  // the start of the "Setup" box's text
+};
+
+const TDataFault DataFaults[] = {
+    {"data file missing", true, "System Error.  Code: 2."},
+    {"data file damaged", false, "Package was corrupted"},
+};
+
+class FaultsUninstallData : public testing::Test {
+ protected:
+  void SetUp() override {
+    DeleteUninstallEntry(Product);
+    const std::u16string setup = faults::MakeSetup(
+        Scratch.Path(), u"VeskFaultsSetup.exe",
+        faults::InstallXml(u"Vesk Faults", {{u"$DEST\\Readme.txt", u""}, {u"$DEST\\Data\\Song.txt", u""}}),
+        {{u"Readme.txt", "read me\n"}, {u"Song.txt", "la la\n"}});
+    Dest = Scratch / u"Dest\\";
+    ASSERT_EQ(faults::RunWithCommandLine(setup, u"\"" + setup + u"\" /AUTO=\"" + Dest + u"\" /SILENT"), 0);
+    Installed = {u"Readme.txt", u"Data\\Song.txt", u"Uninstall.exe", u"Vesk.ini"};
+    for (const auto& file : Installed) ASSERT_TRUE(uxl::FileExists(Dest + file)) << uxl::text::ToUtf8(file);
+    DatBytes = FileBytes(Dest + u"Uninstall.dat");
+  }
+  void TearDown() override { DeleteUninstallEntry(Product); }
+
+  void Damage(const TDataFault& fault) {
+    const std::u16string dat = Dest + u"Uninstall.dat";
+    vesk_test::WriteFileBytes(dat, std::string(DatBytes.begin(), DatBytes.end()));
+    if (fault.Remove) {
+      ASSERT_TRUE(uxl::DeleteFile(dat));
+      return;
+    }
+    std::vector<uint8_t> bytes = DatBytes;
+    ASSERT_GT(bytes.size(), 24u);
+    bytes[bytes.size() / 2] ^= 0xFF;
+    vesk_test::WriteFileBytes(dat, std::string(bytes.begin(), bytes.end()));
+  }
+
+  void ExpectNothingRemoved() {
+    for (const auto& file : Installed) EXPECT_TRUE(uxl::FileExists(Dest + file)) << uxl::text::ToUtf8(file);
+    EXPECT_TRUE(UninstallEntryExists(Product));
+  }
+
+  vesk_test::ScratchDir Scratch;
+  std::u16string Dest;
+  std::vector<std::u16string> Installed;
+  std::vector<uint8_t> DatBytes;
+};
+
+TEST_F(FaultsUninstallData, NothingIsRemovedAndTheRunFails) {
+  for (const TDataFault& fault : DataFaults) {
+    SCOPED_TRACE(fault.Name);
+    Damage(fault);
+    const std::u16string uninstaller = Dest + u"Uninstall.exe";
+    EXPECT_EQ(faults::RunWithCommandLine(uninstaller, u"\"" + uninstaller + u"\" /SILENT"), 1);
+    ExpectNothingRemoved();
+  }
+}
+
+class FaultsUninstallDataDisplay : public FaultsUninstallData {
+ protected:
+  void SetUp() override {
+    VESK_NEEDS_DISPLAY();
+    FaultsUninstallData::SetUp();
+  }
+};
+
+TEST_F(FaultsUninstallDataDisplay, TheSetupBoxSaysWhy) {
+  for (const TDataFault& fault : DataFaults) {
+    SCOPED_TRACE(fault.Name);
+    Damage(fault);
+    const std::u16string uninstaller = Dest + u"Uninstall.exe";
+    const faults::TStarted run = faults::Start(uninstaller, u"\"" + uninstaller + u"\"");
+    ASSERT_TRUE(run);
+    const vesk_test::ui::TDialogInfo box = faults::AnswerBox(run, u"OK");
+    EXPECT_EQ(uxl::text::ToUtf8(box.Caption), "Setup");
+    EXPECT_TRUE(uxl::text::ToUtf8(box.Text).starts_with(fault.BoxText)) << uxl::text::ToUtf8(box.Text);
+    EXPECT_EQ(run.Wait(30000), 1);
+    ExpectNothingRemoved();
+  }
+}
+
+}  // namespace
+}  // namespace e2e
