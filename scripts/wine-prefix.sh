@@ -47,6 +47,11 @@ mkdir -p "$VESK_WINE_BUILD_DIR"
     wineserver -w 9>&-
     touch "$WINEPREFIX/.vesk-ready"
   fi
+  # Wine links the user's Desktop, Documents, ... to $HOME: tests that make
+  # shortcuts or look at the desktop must stay inside the prefix.
+  for link in "$WINEPREFIX"/drive_c/users/*/*; do
+    if [ -L "$link" ]; then rm -f "$link" && mkdir -p "$link"; fi
+  done
   # A persistent server: starts once, ends with wineserver -k at the end of the run.
   wineserver -p >/dev/null 2>&1 9>&- </dev/null || true
   # Start the prefix's services (winedevice, explorer) now, detached from any
