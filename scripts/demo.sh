@@ -58,22 +58,66 @@ if [ -f "$dest/Uninstall.dat" ]; then
 else
   echo "(no Uninstall.dat)"
 fi
+
+step "Update: the same folder as version 5.01 would have left it, then the setup again"
+# The installation above is turned into an older one: its configuration says
+# 5.01, the user has a playlist in the profile, and the player left a cache
+# that is not worth backing up.
+appdata="$drive_c/users/${USER:-$(id -un)}/AppData/Roaming/Vesk"
+mkdir -p "$appdata"
+printf '[System]\r\nUserMode=1\r\nDefaultLang=English.lng\r\nVersion=5010\r\n' >"$dest/Vesk.ini"
+printf 'C:\\Music\\song.mp3\r\n' >"$appdata/My Favourites.m3u"
+printf 'cache' >"$appdata/AlbumArt.cache"
+echo "C:\\VeskDemo\\Vesk.ini says Version=5010; profile $(echo "$appdata" | sed "s|$drive_c|C:|"): $(ls "$appdata" | tr '\n' ' ')"
+echo 'VeskSetup.exe /AUTO="C:\VeskDemo" /SILENT'
+set +e
+"$VESK_WINE64" "$setup_exe" '/AUTO=C:\VeskDemo' /SILENT
+code=$?
+set -e
+echo "exit code $code (0 is success)"
+echo "-- the backup archive (unzip -l), made before anything was deleted:"
+for zip in "$dest"/\!Backup/*.zip; do
+  [ -f "$zip" ] || { echo "(no backup archive)"; continue; }
+  echo "$(basename "$zip")"
+  unzip -l "$zip" 2>/dev/null | sed -n '4,$p' | sed 's/^/   /'
+done
+echo "-- the profile after the update: $(ls "$appdata" | tr '\n' ' ') (kept as it was; the cache was left out of the archive)"
+grep -a -o 'Version=[0-9]*' <(iconv -f UTF-16 -t UTF-8 "$dest/Vesk.ini" 2>/dev/null || cat "$dest/Vesk.ini") \
+  | sed 's/^/-- Vesk.ini now says /'
+
+step "Uninstall: C:\VeskDemo\Uninstall.exe /AUTO /SILENT"
+# Uninstall.exe starts a copy of itself from the temporary folder and returns
+# at once; the copy removes the product. Wait for it to finish.
+set +e
+"$VESK_WINE64" "$dest/Uninstall.exe" /AUTO /SILENT
+code=$?
+set -e
+echo "exit code $code (the uninstaller restarted itself from the temporary folder)"
+for _ in $(seq 120); do
+  if ! "$VESK_WINE64" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vesk' >/dev/null 2>&1 \
+     && [ ! -f "$dest/Vesk.exe" ]; then break; fi
+  sleep 0.5
+done
+echo "-- what is left of C:\VeskDemo (an automatic run also removes the backups; user data stays):"
+find "$dest" -printf '   %p\n' 2>/dev/null | sed "s|$drive_c|C:|" | sort || echo "   (nothing)"
+echo "-- the profile: $(ls "$appdata" 2>/dev/null | tr '\n' ' ')"
+"$VESK_WINE64" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vesk' >/dev/null 2>&1 \
+  && echo "-- the uninstall entry is still there" || echo "-- the uninstall entry is gone"
 "$root/scripts/wine-prefix.sh" "$build/win64" win10 --stop
 
 cat <<TEXT
 
-What this shows today: VeskSetup.exe carries its packages, chooses the language
+What this showed: VeskSetup.exe carries its packages, chooses the language
 family from the user's interface language (English here; a Russian locale,
-LANG=ru_RU.UTF-8, installs the Russian read-me), and installs the sample product
-silently: the files above, "Uninstall.exe" with its record "Uninstall.dat", and
-the uninstall entry. Look at them yourself in
-  $dest
-  $common
+LANG=ru_RU.UTF-8, installs the Russian read-me) and installs the sample product
+silently: it closes running copies of the player, writes the files above,
+"Uninstall.exe" with its record "Uninstall.dat", the uninstall entry and the
+configuration "Vesk.ini", registers the shell integration through the
+product's "Elevator.exe" and creates the shortcuts. Over an older version it
+first saves the installation and the users' profiles into a ZIP archive in
+"!Backup\", migrates the profiles and clears the old files. "Uninstall.exe"
+restarts itself from the temporary folder and removes the product again.
+Look at the prefix yourself:
   WINEPREFIX=$WINEPREFIX $VESK_WINE64 regedit
-The run also closes running copies of the player first, writes its
-configuration "Vesk.ini", registers the file associations and context menu
-through Elevator.exe, and creates the desktop and start-menu shortcuts.
-Not built yet: the wizard window (a run without /SILENT ends with a "Setup" box),
-backup, add-ons, updates, and the uninstaller: "Uninstall.exe" is written but
-cannot remove the product yet.
+Not built yet: the wizard window (a run without /SILENT ends with a "Setup" box).
 TEXT
