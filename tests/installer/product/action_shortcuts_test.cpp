@@ -132,8 +132,9 @@ TEST_F(ActionShortcuts, LinksPointAtTheirTargets) {
   EXPECT_EQ(uxl::GetShortcutTarget(DesktopLink()), Dest / u"Player.exe");
   EXPECT_EQ(uxl::GetShortcutTarget(MenuLink(u"Player")), Dest / u"Player.exe");
   EXPECT_FALSE(uxl::FileExists(MenuLink(u"Missing")));
-  // Whether a document gets a link depends on the system the test runs on.
-  const bool documents = TInstallerActionShortcuts::IsTargetAllowed(uxl::WindowsVersion(), u"Notes.txt");
+  // Whether a document gets a link depends on the system the test runs on:
+  // this test runs in a Windows 10 and in a Windows 7 prefix.
+  const bool documents = !uxl::WindowsVersion().IsWindows8OrLater;
   EXPECT_EQ(uxl::FileExists(MenuLink(u"Notes")), documents);
   if (documents) {
     EXPECT_EQ(uxl::GetShortcutTarget(MenuLink(u"Notes")), Dest / u"Notes.txt");
