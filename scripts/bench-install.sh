@@ -37,8 +37,14 @@ package=$(winpath "$bench/vesk_bench_packages/product.ipk")
 drive="$WINEPREFIX/drive_c/bench"
 payload_bytes=$(du -sb "$bench/payload/product" | cut -f1)
 payload_files=$(find "$bench/payload/product" -type f | wc -l)
-# The pause CloseApplications prescribes (once per run), read from its source.
-pause_ms=$(grep -o 'PauseMs = [0-9]*' "$root/installer/product/action_close_applications.h" | grep -o '[0-9]*$')
+# The pauses the product actions prescribe, read from their sources: closing
+# running copies waits PauseMs once when none is running, and the shell-cache
+# action (run on Windows 10 and later, as the benchmark prefix is) sleeps after
+# its notification of changed associations.
+close_ms=$(grep -o 'PauseMs = [0-9]*' "$root/installer/product/action_close_applications.h" | grep -o '[0-9]*$')
+shell_ms=$(sed -n '/^void ShellNotifyAssociationsChanged/,/^}/p' "$root/uxl/utils/win32/shell.cpp" |
+  grep -o 'Sleep([0-9]*)' | grep -o '[0-9]*')
+pause_ms=$((close_ms + shell_ms))
 
 results="$(mktemp)"
 trap 'rm -f "$results"; "$root/scripts/wine-prefix.sh" "$prefix_dir" win10 --stop' EXIT
@@ -92,7 +98,7 @@ ours_raw = med("ours", "wall_ms")
 ours = ours_raw - pause
 nsis = med("nsis", "wall_ms")
 floor_work = med("floor", "decode_ms") + med("floor", "write_ms")
-print(f"median wall ms: ours {ours_raw:.0f} raw, {ours:.0f} without the prescribed pause of {pause:.0f} ms; "
+print(f"median wall ms: ours {ours_raw:.0f} raw, {ours:.0f} without the prescribed pauses of {pause:.0f} ms; "
       f"NSIS {nsis:.0f}; floor {med('floor', 'wall_ms'):.0f} process, {floor_work:.0f} decode+write "
       f"(decode {med('floor', 'decode_ms'):.0f}, write {med('floor', 'write_ms'):.0f})")
 print(f"ratio ours/NSIS {ours / nsis:.2f} (target <= 0.75; raw {ours_raw / nsis:.2f})")

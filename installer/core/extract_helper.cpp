@@ -7,13 +7,31 @@
 #include "installer/script/installer_script.h"
 #include "uxl/sys/locale.h"
 #include "uxl/sys/win32/win.h"
-#include "uxl/text/text_io.h"
+#include "uxl/text/file_stream.h"
+#include "uxl/utils/exception.h"
 #include "uxl/utils/path.h"
 #include "uxl/utils/win32/filesystem.h"
 #include "uxl/utils/win32/md5.h"
 #include "uxl/utils/win32/thread.h"
 
 namespace installer {
+
+namespace {
+
+// Unbuffered: every file is written in one call from the unpacked package, so
+// a buffer would only add a copy and, per window, a read back of the target.
+bool OpenForWriting(std::u16string_view fileName, std::unique_ptr<uxl::TStream>& target) {
+  try {
+    target = std::make_unique<uxl::TUXLFileStream>(fileName, uxl::sys::FileAccess::Write,
+                                                   uxl::sys::FileDisposition::CreateAlways,
+                                                   uxl::sys::shRead | uxl::sys::shWrite);
+    return true;
+  } catch (const uxl::Exception&) {
+    return false;
+  }
+}
+
+}  // namespace
 
 TInstallerExtractHelper::TInstallerExtractHelper()
     : AskFileInUse([](const std::u16string& question) {
@@ -24,7 +42,14 @@ TInstallerExtractHelper::TInstallerExtractHelper()
 void TInstallerExtractHelper::ExtractFile(const TInstallerScriptFile& entry) {
   TInstallerResources& resources = Installer->Resources();
   const std::u16string target = resources.ExpandPath(entry.Name);
-  ForceDirectory(uxl::ExtractFilePath(target));
+  // Files come folder by folder: the folder of the file before is known to
+  // exist, which saves a look at the disk per file.
+  std::u16string folder = uxl::ExtractFilePath(target);
+  if (folder != MadeFolder_) {
+    MadeFolder_.clear();
+    ForceDirectory(folder);
+    MadeFolder_ = std::move(folder);
+  }
   const std::unique_ptr<TByteViewStream> source = resources.OpenFileView(entry.TargetName());
   std::unique_ptr<uxl::TStream> stream;
   if (!CreateTargetStream(target, *source, stream)) return;
@@ -45,7 +70,7 @@ void TInstallerExtractHelper::ForceDirectory(std::u16string_view folder) {
 
 bool TInstallerExtractHelper::CreateTargetStream(std::u16string_view fileName, uxl::TStream& source,
                                                  std::unique_ptr<uxl::TStream>& target) {
-  if (uxl::CreateFileForWriting(fileName, target)) return true;
+  if (OpenForWriting(fileName, target)) return true;
   // In use: when it already holds the packaged bytes there is nothing to do.
   source.SetPosition(0);
   const std::u16string onDisk = uxl::FileMD5(fileName);
@@ -54,7 +79,7 @@ bool TInstallerExtractHelper::CreateTargetStream(std::u16string_view fileName, u
   // A file in use can usually still be renamed; the new copy then takes its name.
   uxl::RenameFile(fileName, std::u16string(fileName) + u".bak");
   for (;;) {
-    if (uxl::CreateFileForWriting(fileName, target)) return true;
+    if (OpenForWriting(fileName, target)) return true;
     int answer = 0;
     const std::u16string question = FormatText(u"QM2", {fileName});
     uxl::RunOnMainThread([&] { answer = AskFileInUse ? AskFileInUse(question) : IDIGNORE; });

@@ -31,6 +31,9 @@ class TInstallerExtractHelper {
   // the message-box result (IDABORT, IDRETRY, IDIGNORE). Always called on the
   // main thread. A warning box with those buttons unless replaced.
   std::function<int(const std::u16string& question)> AskFileInUse;
+
+ private:
+  std::u16string MadeFolder_;
 };
 
 }  // namespace installer

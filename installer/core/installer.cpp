@@ -17,6 +17,7 @@
 #include "uxl/utils/win32/filesystem.h"
 
 #include <algorithm>
+#include <future>
 
 namespace installer {
 
@@ -35,12 +36,16 @@ TInstaller::TInstaller(std::u16string_view commandLine) {
     Errors_ = std::make_unique<uxl::TUXLStringList>();
     if (!ProductInfoClass) throw EInstallerGeneralError(u"ProductInfoClass is nil");
     ProductInfo_ = ProductInfoClass.Create();
-    Resources_ = std::make_unique<TInstallerResources>();
-    ExtractHelper_ = std::make_unique<TInstallerExtractHelper>();
+    // Unpacking the packages is most of the start-up; the window, which must
+    // belong to this thread, is made meanwhile (the first window of a process
+    // costs tens of milliseconds under Wine).
+    auto resources = std::async(std::launch::async, [] { return std::make_unique<TInstallerResources>(); });
     Window_ = uxl::CreateUtilityWindow(u"TInstaller", u"", true,
                                        [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
                                          return HandleMessage(message, wParam, lParam, result);
                                        });
+    Resources_ = resources.get();
+    ExtractHelper_ = std::make_unique<TInstallerExtractHelper>();
     ParseCommandLine(commandLine);
   } catch (...) {
     Installer = nullptr;

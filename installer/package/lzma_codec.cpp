@@ -5,12 +5,20 @@
 #include <LzmaDec.h>
 #include <LzmaEnc.h>
 
+#include "uxl/crypto/crc32.h"
+
 #include <algorithm>
+#include <array>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <tuple>
+#include <utility>
 
 namespace installer {
 
@@ -118,6 +126,156 @@ SRes ReportProgress(void* p, UInt64 inSize, UInt64) {
   }
 }
 
+// Deciphers the input ahead of the decoder and sums the CRC of the output
+// behind it, on a thread of its own: the decoder, which cannot be split, keeps
+// a core to itself. Input blocks go round a small ring, so memory does not
+// grow with the package.
+class TDecodeHelper {
+ public:
+  TDecodeHelper(uxl::TStream& source, uxl::TRC4State& cipher, const uint8_t* output)
+      : Source_(source), Cipher_(cipher), Output_(output) {
+    for (auto& block : Blocks_) block.resize(kBlockSize);
+    Thread_ = std::thread([this] { Run(); });
+  }
+  ~TDecodeHelper() {
+    {
+      std::lock_guard<std::mutex> lock(Lock_);
+      Stop_ = true;
+    }
+    Changed_.notify_all();
+    Thread_.join();
+  }
+  TDecodeHelper(const TDecodeHelper&) = delete;
+  TDecodeHelper& operator=(const TDecodeHelper&) = delete;
+
+  // Gives back the block before and returns the next one, empty when the
+  // input has ended; raises what reading the source raised.
+  std::pair<const uint8_t*, size_t> NextBlock() {
+    std::unique_lock<std::mutex> lock(Lock_);
+    if (Holding_) {
+      ++Taken_;
+      Holding_ = false;
+      Changed_.notify_all();
+    }
+    // A helper kept off its core must not stall the decoder: when no block is
+    // ready and none is being read, the decoder reads the next one itself.
+    Changed_.wait(lock, [this] { return Filled_ > Taken_ || InputEnded_ || !Reading_; });
+    if (Filled_ == Taken_ && !InputEnded_) ReadBlock(lock);
+    if (Filled_ > Taken_) {
+      Holding_ = true;
+      const size_t slot = static_cast<size_t>(Taken_ % kSlots);
+      return {Blocks_[slot].data(), Lengths_[slot]};
+    }
+    if (Error_) std::rethrow_exception(Error_);
+    // Not null: the decoder still adds the consumed count to the pointer.
+    static const uint8_t kNoInput = 0;
+    return {&kNoInput, 0};
+  }
+
+  // The output before Count is final.
+  void Decoded(size_t count) {
+    if (!Output_) return;
+    std::lock_guard<std::mutex> lock(Lock_);
+    Decoded_ = count;
+    if (Decoded_ - Summed_ >= kSumStep) Changed_.notify_all();
+  }
+
+  // The CRC-32 of the first Count bytes of the output, once summed.
+  uint32_t FinishCrc(size_t count) {
+    std::unique_lock<std::mutex> lock(Lock_);
+    Decoded_ = count;
+    Final_ = true;
+    Changed_.notify_all();
+    // What the helper has not begun is summed here rather than waited for.
+    Changed_.wait(lock, [this] { return !Summing_; });
+    if (Summed_ < Decoded_) Sum(lock, Decoded_);
+    return Crc_;
+  }
+
+ private:
+  static constexpr size_t kSlots = 8;
+  static constexpr size_t kSumStep = 1024 * 1024;
+
+  bool CanRead() const { return !Reading_ && !InputEnded_ && Filled_ - Taken_ < kSlots; }
+  bool CanSum() const {
+    return Output_ && !Summing_ && !Final_ && Decoded_ - Summed_ >= kSumStep;
+  }
+
+  // Reads and deciphers the next block into the ring; called with the lock
+  // held, which it releases while it works.
+  void ReadBlock(std::unique_lock<std::mutex>& lock) {
+    const size_t slot = static_cast<size_t>(Filled_ % kSlots);
+    Reading_ = true;
+    lock.unlock();
+    size_t n = 0;
+    std::exception_ptr error;
+    try {
+      n = Source_.Read(Blocks_[slot].data(), kBlockSize);
+      uxl::TRC4::Crypt(Cipher_, Blocks_[slot].data(), Blocks_[slot].data(), n);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    lock.lock();
+    Reading_ = false;
+    if (error || n == 0) {
+      Error_ = error;
+      InputEnded_ = true;
+    } else {
+      Lengths_[slot] = n;
+      ++Filled_;
+    }
+    Changed_.notify_all();
+  }
+
+  // Sums the output up to To; called with the lock held, released meanwhile.
+  void Sum(std::unique_lock<std::mutex>& lock, size_t to) {
+    const size_t from = Summed_;
+    const uint32_t crc = Crc_;
+    Summing_ = true;
+    lock.unlock();
+    const uint32_t next = uxl::CRC32Update(crc, Output_ + from, to - from);
+    lock.lock();
+    Summing_ = false;
+    Crc_ = next;
+    Summed_ = to;
+    Changed_.notify_all();
+  }
+
+  void Run() {
+    std::unique_lock<std::mutex> lock(Lock_);
+    for (;;) {
+      Changed_.wait(lock, [this] { return Stop_ || CanRead() || CanSum(); });
+      if (Stop_) return;
+      // Reading first: the decoder may be waiting for input, never for the sum.
+      if (CanRead())
+        ReadBlock(lock);
+      else
+        Sum(lock, std::min(Decoded_, Summed_ + kSumStep));
+    }
+  }
+
+  uxl::TStream& Source_;
+  uxl::TRC4State& Cipher_;
+  const uint8_t* const Output_;
+  std::mutex Lock_;
+  std::condition_variable Changed_;
+  std::array<std::vector<uint8_t>, kSlots> Blocks_;
+  std::array<size_t, kSlots> Lengths_{};
+  uint64_t Filled_ = 0;
+  uint64_t Taken_ = 0;
+  bool Holding_ = false;
+  bool InputEnded_ = false;
+  bool Reading_ = false;
+  std::exception_ptr Error_;
+  size_t Decoded_ = 0;
+  size_t Summed_ = 0;
+  bool Final_ = false;
+  bool Summing_ = false;
+  uint32_t Crc_ = 0;
+  bool Stop_ = false;
+  std::thread Thread_;
+};
+
 }  // namespace
 
 void RaiseLzmaError(int code) {
@@ -125,11 +283,11 @@ void RaiseLzmaError(int code) {
   throw uxl::EInvalidOperation(std::u16string(text.begin(), text.end()));
 }
 
-void DecodeEncipheredLzma(uxl::TStream& source, uxl::TRC4State& cipher, uint32_t size,
-                          std::vector<uint8_t>& output) {
+uint32_t DecodeEncipheredLzma(uxl::TStream& source, uxl::TRC4State& cipher, uint32_t size,
+                              std::vector<uint8_t>& output) {
   output.clear();
   uint8_t props[LZMA_PROPS_SIZE];
-  if (ReadFully(source, props, sizeof props) != sizeof props) return;
+  if (ReadFully(source, props, sizeof props) != sizeof props) return 0;
   uxl::TRC4::Crypt(cipher, props, props, sizeof props);
 
   CLzmaDec decoder;
@@ -139,7 +297,7 @@ void DecodeEncipheredLzma(uxl::TStream& source, uxl::TRC4State& cipher, uint32_t
   const SRes allocated = LzmaDec_AllocateProbs(&decoder, props, LZMA_PROPS_SIZE, &kAllocator);
   if (allocated != SZ_OK) RaiseLzmaError(allocated);
   ProbsGuard guard{&decoder};
-  if (size == 0) return;
+  if (size == 0) return 0;
 
   const uint64_t left = BytesLeft(source);
   uint64_t capacity = size;
@@ -150,7 +308,10 @@ void DecodeEncipheredLzma(uxl::TStream& source, uxl::TRC4State& cipher, uint32_t
   decoder.dicBufSize = output.size();
   LzmaDec_Init(&decoder);
 
-  std::vector<uint8_t> block(kBlockSize);
+  // Output that is allocated once never moves, so the helper can sum it
+  // while the decoder goes on; output that may still grow is summed at the end.
+  TDecodeHelper helper(source, cipher, capacity == size ? output.data() : nullptr);
+  const uint8_t* block = nullptr;
   size_t blockPos = 0;
   size_t blockLen = 0;
   bool inputEnded = false;
@@ -162,25 +323,25 @@ void DecodeEncipheredLzma(uxl::TStream& source, uxl::TRC4State& cipher, uint32_t
       decoder.dicBufSize = output.size();
     }
     if (blockPos == blockLen && !inputEnded) {
-      blockLen = source.Read(block.data(), block.size());
+      std::tie(block, blockLen) = helper.NextBlock();
       blockPos = 0;
-      if (blockLen == 0)
-        inputEnded = true;
-      else
-        uxl::TRC4::Crypt(cipher, block.data(), block.data(), blockLen);
+      inputEnded = blockLen == 0;
     }
     SizeT consumed = blockLen - blockPos;
     const SizeT before = decoder.dicPos;
     ELzmaStatus status;
-    const SRes result = LzmaDec_DecodeToDic(&decoder, decoder.dicBufSize, block.data() + blockPos, &consumed,
-                                            LZMA_FINISH_ANY, &status);
+    const SRes result =
+        LzmaDec_DecodeToDic(&decoder, decoder.dicBufSize, block + blockPos, &consumed, LZMA_FINISH_ANY, &status);
     blockPos += consumed;
     if (result == SZ_ERROR_DATA) break;
     if (result != SZ_OK) RaiseLzmaError(result);
+    helper.Decoded(decoder.dicPos);
     if (status == LZMA_STATUS_FINISHED_WITH_MARK) break;
     if (consumed == 0 && decoder.dicPos == before && (inputEnded || blockPos < blockLen)) break;
   }
   output.resize(decoder.dicPos);
+  if (capacity == size) return helper.FinishCrc(decoder.dicPos);
+  return uxl::CRC32(output.data(), output.size());
 }
 
 void EncodeEncipheredLzma(const uint8_t* input, size_t length, int level, uxl::TRC4State& cipher,

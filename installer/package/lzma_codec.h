@@ -19,9 +19,9 @@ namespace installer {
 // the input ends early or the data are damaged (the caller's size and CRC
 // checks report that). Other decoder failures raise "LZMA Error (%d)".
 // Output grows only as far as the input can possibly decode to, so a forged
-// Size cannot make it allocate gigabytes.
-void DecodeEncipheredLzma(uxl::TStream& source, uxl::TRC4State& cipher, uint32_t size,
-                          std::vector<uint8_t>& output);
+// Size cannot make it allocate gigabytes. Returns the CRC-32 of Output.
+uint32_t DecodeEncipheredLzma(uxl::TStream& source, uxl::TRC4State& cipher, uint32_t size,
+                              std::vector<uint8_t>& output);
 
 // Called now and then with the input bytes consumed so far.
 using TLzmaProgress = std::function<void(uint64_t done)>;

@@ -2,7 +2,6 @@
 
 #include "installer/package/lzma_codec.h"
 #include "installer/package/view_stream.h"
-#include "uxl/crypto/crc32.h"
 #include "uxl/crypto/rc4.h"
 #include "uxl/text/file_stream.h"
 
@@ -62,9 +61,9 @@ void TSetupPackageReader::Load(uxl::TStream& stream) {
   uxl::TRC4State cipher;
   uxl::TRC4::Initialize(cipher, key.data(), key.size());
   auto& bytes = Data_.Bytes();
-  DecodeEncipheredLzma(stream, cipher, size, bytes);
+  const uint32_t decodedCrc = DecodeEncipheredLzma(stream, cipher, size, bytes);
   Data_.SetPosition(0);
-  if (bytes.size() != size || uxl::CRC32(bytes.data(), bytes.size()) != crc) throw ESetupPackageReadError();
+  if (bytes.size() != size || decodedCrc != crc) throw ESetupPackageReadError();
   ReadFileTable();
 }
 

@@ -289,6 +289,72 @@ TEST(SetupPackage, ForgedTablesWithValidCrcAreRefused) {
   EXPECT_EQ("0123456789", ExtractText(Read(Wrap(sound, static_cast<uint32_t>(sound.size()))), u"A"));
 }
 
+// Larger than the decoder's input ring and than a step of the checksum, so
+// that input and output cross between the decoder and its helper many times.
+// Built once: encoding it is slow under the sanitizers.
+const std::string& LargeContent() {
+  static const std::string content = [] {
+    std::string bytes(1536 * 1024, '\0');
+    uint32_t x = 12345;
+    for (char& c : bytes) {
+      x = x * 1103515245u + 12345u;
+      c = static_cast<char>(x >> 24);
+    }
+    return bytes;
+  }();
+  return content;
+}
+
+const Bytes& LargeContainer() {
+  static const Bytes container = Build({{u"big.bin", LargeContent()}, {u"tail.txt", "tail"}});
+  return container;
+}
+
+TEST(SetupPackage, LargePackageReadsWholeAndLateDamageIsRefused) {
+  const Bytes& container = LargeContainer();
+  ASSERT_GT(container.size(), size_t{1024 * 1024});
+  {
+    const auto reader = Read(container);
+    EXPECT_EQ(LargeContent(), ExtractText(reader, u"big.bin"));
+    EXPECT_EQ("tail", ExtractText(reader, u"tail.txt"));
+  }
+  // Damage in the first block, the middle and the last block of the stream.
+  for (size_t at : {size_t{40}, container.size() / 2, container.size() - 40}) {
+    Bytes bad = container;
+    bad[at] ^= 0x10;
+    try {
+      Read(bad);
+      ADD_FAILURE() << "damage at " << at << " was not noticed";
+    } catch (const ESetupPackageReadError&) {
+    } catch (const uxl::EInvalidOperation& e) {
+      EXPECT_EQ(0, std::string(e.what()).rfind("LZMA Error (", 0)) << e.what();
+    }
+  }
+}
+
+// A source that fails part way through: its error reaches the caller, whichever
+// thread was reading when it came.
+class FailingStream : public uxl::TMemoryStream {
+ public:
+  FailingStream(std::vector<uint8_t> bytes, int64_t failAt)
+      : uxl::TMemoryStream(std::move(bytes)), FailAt_(failAt) {}
+  size_t Read(void* buffer, size_t count) override {
+    if (GetPosition() + static_cast<int64_t>(count) > FailAt_) throw uxl::EReadError(u"device gone");
+    return uxl::TMemoryStream::Read(buffer, count);
+  }
+
+ private:
+  int64_t FailAt_;
+};
+
+TEST(SetupPackage, SourceErrorDuringDecodingReachesTheCaller) {
+  const Bytes& container = LargeContainer();
+  for (int64_t failAt : {int64_t{100}, static_cast<int64_t>(container.size()) / 2}) {
+    FailingStream in(container, failAt);
+    EXPECT_THROW(TSetupPackageReader reader(in), uxl::EReadError) << failAt;
+  }
+}
+
 TEST(SetupPackageBuilder, AddCopiesTheWholeStreamWhateverItsPosition) {
   TSetupPackageBuilder builder(SetupPackageKeySeed);
   uxl::TMemoryStream first(ToBytes("abcdef"));
