@@ -42,13 +42,17 @@ TInstallerExtractHelper::TInstallerExtractHelper()
 void TInstallerExtractHelper::ExtractFile(const TInstallerScriptFile& entry) {
   TInstallerResources& resources = Installer->Resources();
   const std::u16string target = resources.ExpandPath(entry.Name);
-  // Files come folder by folder: the folder of the file before is known to
-  // exist, which saves a look at the disk per file.
-  std::u16string folder = uxl::ExtractFilePath(target);
-  if (folder != MadeFolder_) {
-    MadeFolder_.clear();
-    ForceDirectory(folder);
-    MadeFolder_ = std::move(folder);
+  // A folder is looked at (and made) once: the files of a folder need not come
+  // together, and a look per file costs Wine four system calls.
+  const std::u16string folder = uxl::ExtractFilePath(target);
+  const auto [known, added] = MadeFolders_.insert(uxl::sys::UpperCase(folder));
+  if (added) {
+    try {
+      ForceDirectory(folder);
+    } catch (...) {
+      MadeFolders_.erase(known);
+      throw;
+    }
   }
   const std::unique_ptr<TByteViewStream> source = resources.OpenFileView(entry.TargetName());
   std::unique_ptr<uxl::TStream> stream;

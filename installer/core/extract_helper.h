@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace installer {
 
@@ -33,7 +34,8 @@ class TInstallerExtractHelper {
   std::function<int(const std::u16string& question)> AskFileInUse;
 
  private:
-  std::u16string MadeFolder_;
+  // Upper-cased folders made or found by ExtractFile.
+  std::unordered_set<std::u16string> MadeFolders_;
 };
 
 }  // namespace installer

@@ -22,6 +22,7 @@
 #include "uxl/utils/win32/filesystem.h"
 #include "uxl/utils/win32/shell.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 namespace installer {
@@ -230,10 +231,16 @@ void TInstallerActionPrepare::RunUpdateTasks(uxl::TUXLStringList& deleteList) {
 void TInstallerActionPrepare::DeleteQueuedFiles(uxl::TUXLStringList& deleteList) {
   ShowStatus(GetText(u"A3"));
   uxl::TUXLStringList folders;
+  // A fresh destination queues thousands of files in folders that do not
+  // exist: one look per folder instead of one per file.
+  std::unordered_map<std::u16string, bool> folderExists;
   for (int i = 0; i < deleteList.Count(); ++i) {
     const std::u16string path = deleteList.Strings(i);
-    DeleteFileOrSchedule(path);
-    folders.Add(uxl::ExtractFilePath(path));
+    std::u16string folder = uxl::ExtractFilePath(path);
+    const auto [known, added] = folderExists.try_emplace(uxl::sys::UpperCase(folder), true);
+    if (added && !folder.empty()) known->second = uxl::DirectoryExists(folder);
+    if (known->second) DeleteFileOrSchedule(path);
+    folders.Add(std::move(folder));
   }
   RemoveDuplicates(folders);
   folders.Sort();

@@ -242,6 +242,15 @@ TEST_F(EngineExtractTargets, ExistingBackupIsKeptAndTheUserIsAsked) {
   EXPECT_EQ(FileText(target + u".bak"), "older content\n");
 }
 
+TEST_F(EngineExtractTargets, FolderThatCouldNotBeMadeIsTriedAgainForTheNextFile) {
+  const std::u16string blocker = Scratch / u"Docs";
+  vesk_test::WriteFileBytes(blocker, "a file where the folder belongs");
+  EXPECT_THROW(Extract(1), EInstallerInstallError);
+  ASSERT_TRUE(uxl::DeleteFile(blocker));
+  Extract(1);
+  EXPECT_EQ(FileText(Scratch / u"Docs\\Setup only.txt"), "Only in the setup package.\n");
+}
+
 TEST_F(EngineExtractTargets, FolderThatCannotBeMadeIsAnInstallError) {
   vesk_test::WriteFileBytes(Scratch / u"file", "x");
   const std::u16string folder = Scratch / u"file\\sub\\";
