@@ -16,6 +16,11 @@ target_include_directories(lzma_sdk SYSTEM PUBLIC ${VESK_LZMA_SDK_DIR})
 target_compile_definitions(lzma_sdk PUBLIC _7ZIP_ST)
 target_compile_options(lzma_sdk PRIVATE -w)
 
+# The setup is one executable that must start on a bare Windows: zlib is
+# linked in, never loaded as zlib1.dll.
+if(VESK_WIN64)
+  set(ZLIB_USE_STATIC_LIBS ON)
+endif()
 find_package(ZLIB REQUIRED)
 
 if(VESK_TESTS)
