@@ -27,7 +27,7 @@ constexpr std::u16string_view UninstallSection = u"Uninstall";
 // true for whatever folder the uninstaller is later told to clean.
 std::u16string RecordedPath(std::u16string_view path) {
   const std::u16string& dest = Installer->DestPath();
-  if (path.size() >= dest.size() && uxl::sys::SameText(path.substr(0, dest.size()), dest))
+  if (uxl::sys::StartsText(path, dest))
     return std::u16string(path.substr(dest.size()));
   return std::u16string(path);
 }

@@ -45,9 +45,7 @@ void FindFiles(std::u16string_view folder, std::u16string_view excludePrefix, ux
   search.SetFolder(folder);
   if (!excludePrefix.empty()) {
     search.OnFolder = [excludePrefix](const std::u16string& path, bool& accept) {
-      if (path.size() >= excludePrefix.size() &&
-          uxl::sys::SameText(std::u16string_view(path).substr(0, excludePrefix.size()), excludePrefix))
-        accept = false;
+      if (uxl::sys::StartsText(path, excludePrefix)) accept = false;
     };
   }
   search.Start(true);

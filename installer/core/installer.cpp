@@ -129,8 +129,7 @@ void TInstaller::SetDestPath(std::u16string_view path) {
 
 bool TInstaller::IsDestInProgramFiles() {
   auto startsWith = [&](const std::u16string& folder) {
-    return !folder.empty() && DestPath_.size() >= folder.size() &&
-           uxl::sys::SameText(std::u16string_view(DestPath_).substr(0, folder.size()), folder);
+    return !folder.empty() && uxl::sys::StartsText(DestPath_, folder);
   };
   return startsWith(Resources_->ProgramFilesDir()) || startsWith(Resources_->ProgramFilesX86Dir());
 }

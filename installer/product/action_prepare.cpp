@@ -39,10 +39,6 @@ constexpr int32_t FirstVersionWithUserPlugins = 3600;
 constexpr std::u16string_view UserContentFolders[] = {u"Plugins\\", u"Icons\\", u"System\\Data\\",
                                                       u"System\\Encoders\\", u"Skins\\"};
 
-bool StartsWithText(std::u16string_view text, std::u16string_view prefix) {
-  return text.size() >= prefix.size() && uxl::sys::SameText(text.substr(0, prefix.size()), prefix);
-}
-
 // Case-insensitive, the first occurrence stays. The library's own removal
 // compares every pair, which a large installation makes slow.
 void RemoveDuplicates(uxl::TUXLStringList& list) {
@@ -188,7 +184,7 @@ void TInstallerActionPrepare::KeepUserContent(uxl::TUXLStringList& deleteList) {
     const std::u16string path = deleteList.Strings(i);
     for (const auto folder : UserContentFolders) {
       if (folder == UserContentFolders[0] && !userPlugins) continue;
-      if (StartsWithText(path, dest + std::u16string(folder))) {
+      if (uxl::sys::StartsText(path, dest + std::u16string(folder))) {
         deleteList.Delete(i);
         break;
       }

@@ -49,10 +49,6 @@ bool IsFullPath(std::u16string_view path) {
   return !uxl::ExtractFileDrive(path).empty();
 }
 
-bool StartsWithText(std::u16string_view text, std::u16string_view prefix) {
-  return text.size() >= prefix.size() && uxl::sys::SameText(text.substr(0, prefix.size()), prefix);
-}
-
 }  // namespace
 
 bool TInstallerActionUninstallFiles::IsUserModeInstalled() {
@@ -132,7 +128,7 @@ void TInstallerActionUninstallFiles::Execute() {
   // A folder outside the destination that only held files of ours goes with them.
   for (int i = 0; i < files->Count(); ++i) {
     const std::u16string file = files->Strings(i);
-    if (StartsWithText(file, Installer->DestPath())) continue;
+    if (uxl::sys::StartsText(file, Installer->DestPath())) continue;
     TUninstallFolder folder{uxl::ExtractFilePath(file), true};
     if (std::find(folders.begin(), folders.end(), folder) == folders.end())
       folders.push_back(std::move(folder));

@@ -22,10 +22,7 @@ void TSetupHelper::CopyFolder(std::u16string_view source, std::u16string_view ta
 
 void TSetupHelper::ExcludeFolder(uxl::TUXLStringList& list, std::u16string_view folder) {
   for (int i = list.Count() - 1; i >= 0; --i) {
-    const std::u16string entry = list.Strings(i);
-    if (entry.size() >= folder.size() &&
-        uxl::sys::SameText(std::u16string_view(entry).substr(0, folder.size()), folder))
-      list.Delete(i);
+    if (uxl::sys::StartsText(list.Strings(i), folder)) list.Delete(i);
   }
 }
 

@@ -26,11 +26,6 @@ constexpr std::u16string_view ShortcutName = u"Vesk";
 constexpr std::u16string_view OldShortcutName = u"Vesk3";
 constexpr int32_t FirstVersionWithoutOldShortcuts = 4000;
 
-bool StartsWithText(std::u16string_view text, std::u16string_view prefix) {
-  return !prefix.empty() && text.size() >= prefix.size() &&
-         uxl::sys::SameText(text.substr(0, prefix.size()), prefix);
-}
-
 // The shell answers with the temporary folder for a folder it cannot resolve:
 // then there is nothing of ours below it to remove.
 std::u16string SpecialFolder(int csidl) {
@@ -69,7 +64,8 @@ void TInstallerUpdateTaskRemoveUninstallInfo::Execute(uxl::TUXLStringList*) {
   for (const auto name : OldUninstallEntries) {
     std::u16string folder;
     if (TInstallerApplicationRepository::GetInstallPath(name, folder) &&
-        StartsWithText(uxl::IncludeTrailingPathDelimiter(folder), Installer->DestPath()))
+        !Installer->DestPath().empty() &&
+        uxl::sys::StartsText(uxl::IncludeTrailingPathDelimiter(folder), Installer->DestPath()))
       TInstallerApplicationRepository::Unregister(name);
   }
 }

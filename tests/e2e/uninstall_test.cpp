@@ -4,6 +4,7 @@
 #include "tests/e2e/e2e_support.h"
 
 #include "tests/support/test_support.h"
+#include "tests/support/win32/pending_renames.h"
 #include "uxl/sys/win32/handles.h"
 #include "uxl/sys/win32/win.h"
 #include "uxl/text/utf.h"
@@ -23,22 +24,11 @@ namespace {
 
 using uxl::win::W;
 
-constexpr char16_t SessionManagerKey[] = u"System\\CurrentControlSet\\Control\\Session Manager";
 constexpr wchar_t PendingValue[] = L"PendingFileRenameOperations";
 
-// The raw value, empty when there is none.
-std::u16string PendingRenames() {
-  const uxl::win::UniqueKey key = uxl::RegistryOpenKeyRead(HKEY_LOCAL_MACHINE, SessionManagerKey);
-  DWORD size = 0;
-  if (!key || ::RegQueryValueExW(key.get(), PendingValue, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS)
-    return {};
-  std::u16string data(size / 2, u'\0');
-  ::RegQueryValueExW(key.get(), PendingValue, nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()), &size);
-  return data;
-}
-
 void RestorePendingRenames(const std::u16string& data) {
-  const uxl::win::UniqueKey key = uxl::RegistryOpenKeyWrite(HKEY_LOCAL_MACHINE, SessionManagerKey, false);
+  const uxl::win::UniqueKey key =
+      uxl::RegistryOpenKeyWrite(HKEY_LOCAL_MACHINE, vesk_test::SessionManagerKey, false);
   if (!key) return;
   if (data.empty()) {
     ::RegDeleteValueW(key.get(), PendingValue);
@@ -105,7 +95,7 @@ class Uninstall : public ::testing::Test {
   void SetUp() override {
     Setup = BuiltProgram("VESK_SETUP_EXE");
     ASSERT_FALSE(Setup.empty());
-    Pending = PendingRenames();
+    Pending = vesk_test::PendingRenames();
     // Integration left by earlier runs in this prefix would make the listing
     // before the installation differ from the one after the uninstallation.
     const std::vector<uint8_t> elevator = PackagedFile(Setup, u"PRODUCT", u"Elevator.exe");
@@ -191,12 +181,12 @@ TEST_F(Uninstall, AnAutomaticRunLeavesOnlyTheConfigurationAndTheFolder) {
 
   // The uninstaller the installation wrote, started on the destination
   // itself: it runs from there, so its own file is in use.
-  const std::u16string pendingBefore = PendingRenames();
+  const std::u16string pendingBefore = vesk_test::PendingRenames();
   ASSERT_EQ(RunSetup(Folder + u"Uninstall.exe", u"/AUTO /SILENT /PATH=" + Quoted()), 0);
 
   EXPECT_FALSE(uxl::FileExists(Folder + u"Uninstall.exe"));
   // The system appends to the list: the new entries follow the old ones.
-  const std::u16string pending = PendingRenames();
+  const std::u16string pending = vesk_test::PendingRenames();
   ASSERT_GT(pending.size(), pendingBefore.size());
   EXPECT_NE(pending.find(u"\\??\\" + uxl::GetTempFolder() + u"del",
                          pendingBefore.empty() ? 0 : pendingBefore.size() - 1),

@@ -3,8 +3,8 @@
 // product is.
 
 #include "tests/e2e/launcher_support.h"
+#include "tests/support/win32/pending_renames.h"
 #include "tests/support/win32/ui_automation.h"
-#include "uxl/utils/win32/registry.h"
 
 #include <gtest/gtest.h>
 #include <tlhelp32.h>
@@ -15,21 +15,6 @@
 
 namespace e2e {
 namespace {
-
-// The files the system is to delete at its next start.
-bool IsScheduledForDeletion(const std::u16string& path) {
-  const uxl::win::UniqueKey key =
-      uxl::RegistryOpenKeyRead(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Session Manager");
-  DWORD size = 0;
-  if (!key || ::RegQueryValueExW(key.get(), L"PendingFileRenameOperations", nullptr, nullptr, nullptr,
-                                 &size) != ERROR_SUCCESS)
-    return false;
-  std::u16string data(size / 2, u'\0');
-  ::RegQueryValueExW(key.get(), L"PendingFileRenameOperations", nullptr, nullptr,
-                     reinterpret_cast<BYTE*>(data.data()), &size);
-  // Entries are NT paths ("\??\C:\...") followed by an empty target.
-  return data.find(u"\\??\\" + path + u'\0' + u'\0') != std::u16string::npos;
-}
 
 // True when no process of that file name (case ignored) runs any more, within 60 s.
 bool WaitUntilGone(const wchar_t* fileName) {
@@ -82,7 +67,7 @@ TEST_F(UninstallerStart, RunsAgainFromTheTemporaryFolderWithThePathFirst) {
 
   const std::u16string temp = uxl::GetTempFolder();
   for (const char16_t* name : {u"Uninstall.exe", u"Uninstall.dat"}) {
-    EXPECT_TRUE(IsScheduledForDeletion(temp + name)) << Utf8(name);
+    EXPECT_TRUE(vesk_test::IsScheduledForDeletion(temp + name)) << Utf8(name);
     EXPECT_EQ(FileBytes(temp + name), FileBytes(folder + name)) << Utf8(name);
   }
   ASSERT_TRUE(WaitUntilGone(L"Uninstall.exe")) << "the uninstaller did not end";
@@ -91,7 +76,7 @@ TEST_F(UninstallerStart, RunsAgainFromTheTemporaryFolderWithThePathFirst) {
   EXPECT_FALSE(uxl::FileExists(folder + u"Vesk.exe"));
   EXPECT_FALSE(uxl::FileExists(folder + u"Second\\Vesk.exe"));
   EXPECT_TRUE(!uxl::FileExists(folder + u"Uninstall.exe") ||
-              IsScheduledForDeletion(folder + u"Uninstall.exe"));
+              vesk_test::IsScheduledForDeletion(folder + u"Uninstall.exe"));
   EXPECT_FALSE(UninstallEntryExists(u"VeskLauncher"));
 }
 

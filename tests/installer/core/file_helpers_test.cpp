@@ -2,6 +2,7 @@
 #include "installer/core/uninstaller_launch.h"
 
 #include "tests/support/test_support.h"
+#include "tests/support/win32/pending_renames.h"
 #include "uxl/fileformats/string_list.h"
 #include "uxl/sys/error.h"
 #include "uxl/sys/locale.h"
@@ -9,7 +10,6 @@
 #include "uxl/text/utf.h"
 #include "uxl/utils/exception.h"
 #include "uxl/utils/win32/filesystem.h"
-#include "uxl/utils/win32/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -38,25 +38,6 @@ std::string ReadText(const std::u16string& path) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-// The files the system is to delete at its next start.
-std::u16string PendingDeletes() {
-  const uxl::win::UniqueKey key =
-      uxl::RegistryOpenKeyRead(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Session Manager");
-  DWORD size = 0;
-  if (!key || ::RegQueryValueExW(key.get(), L"PendingFileRenameOperations", nullptr, nullptr, nullptr,
-                                 &size) != ERROR_SUCCESS)
-    return {};
-  std::u16string data(size / 2, u'\0');
-  ::RegQueryValueExW(key.get(), L"PendingFileRenameOperations", nullptr, nullptr,
-                     reinterpret_cast<BYTE*>(data.data()), &size);
-  return data;
-}
-
-bool IsScheduled(const std::u16string& path) {
-  // Entries are NT paths ("\??\C:\...") followed by an empty target.
-  return PendingDeletes().find(u"\\??\\" + path + u'\0' + u'\0') != std::u16string::npos;
-}
-
 TEST(CopyFileOrRaise, OverwritesTheTargetAndNamesBothFilesWhenItFails) {
   ScratchDir dir;
   vesk_test::WriteFileBytes(dir / u"a.txt", "new");
@@ -82,7 +63,7 @@ TEST(CopyToTempFolder, CopiesUnderTheSameNameAndSchedulesTheCopyForDeletion) {
   const std::u16string copy = CopyToTempFolder(temp.Path(), source / u"Uninstall.dat");
   EXPECT_EQ(copy, temp / u"Uninstall.dat");
   EXPECT_EQ(ReadText(copy), "data");
-  EXPECT_TRUE(IsScheduled(copy));
+  EXPECT_TRUE(vesk_test::IsScheduledForDeletion(copy));
 }
 
 TEST(DeleteFileOrSchedule, MissingAndReadOnlyFiles) {
@@ -115,7 +96,7 @@ TEST(DeleteFileOrSchedule, AProgramThatIsRunningIsMovedAsideAtOnce) {
   DeleteFileOrSchedule(exe);
   EXPECT_FALSE(uxl::FileExists(exe));
   // The moved file waits in the temporary folder for the next start.
-  const std::u16string pending = PendingDeletes();
+  const std::u16string pending = vesk_test::PendingRenames();
   EXPECT_NE(pending.find(u"\\??\\" + uxl::GetTempFolder() + u"del"), std::u16string::npos);
 
   ::TerminateProcess(process.get(), 0);
@@ -185,8 +166,8 @@ TEST(RelaunchFromTempFolder, StartsTheCopyWithThePathOfTheProductFolderFirst) {
       temp + u"Uninstall.exe\n/PATH=\"" + product.Path() + u"\" " + params + u"\nuninstaller\n";
   EXPECT_EQ(uxl::text::FromUtf8(report), expected);
   EXPECT_EQ(ReadText(temp + u"Uninstall.dat"), "IPK5 data");
-  EXPECT_TRUE(IsScheduled(temp + u"Uninstall.exe"));
-  EXPECT_TRUE(IsScheduled(temp + u"Uninstall.dat"));
+  EXPECT_TRUE(vesk_test::IsScheduledForDeletion(temp + u"Uninstall.exe"));
+  EXPECT_TRUE(vesk_test::IsScheduledForDeletion(temp + u"Uninstall.dat"));
   uxl::DeleteFile(temp + u"Uninstall.exe");
   uxl::DeleteFile(temp + u"Uninstall.dat");
 }
