@@ -7,6 +7,7 @@
 // and the count of progress notifications. Bench-only: the shipped program
 // carries no timing.
 
+#include "bench/win32/bench_clock.h"
 #include "installer/core/installer.h"
 #include "installer/core/notify.h"
 #include "installer/core/resources.h"
@@ -32,15 +33,8 @@
 
 namespace {
 
-double FileTimeMs(const FILETIME& t) {
-  return static_cast<double>((uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime) / 10000.0;
-}
-
-double NowMs() {
-  FILETIME now;
-  ::GetSystemTimePreciseAsFileTime(&now);
-  return FileTimeMs(now);
-}
+using vesk_bench::FileTimeMs;
+using vesk_bench::NowMs;
 
 class TTimeline : public installer::IInstallerNotify {
  public:

@@ -5,6 +5,7 @@
 //   startup_ms=<ms> construct_ms=<ms>
 // A separate program, so that the shipped one carries no timing switch.
 
+#include "bench/win32/bench_clock.h"
 #include "installer/core/installer.h"
 #include "installer/product/product_module.h"
 #include "uxl/sys/win32/win.h"
@@ -16,15 +17,8 @@
 
 namespace {
 
-double FileTimeMs(const FILETIME& t) {
-  return static_cast<double>((uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime) / 10000.0;
-}
-
-double NowMs() {
-  FILETIME now;
-  ::GetSystemTimePreciseAsFileTime(&now);
-  return FileTimeMs(now);
-}
+using vesk_bench::FileTimeMs;
+using vesk_bench::NowMs;
 
 }  // namespace
 
