@@ -1,5 +1,6 @@
 #include "installer/core/spawn_service.h"
 
+#include "installer/core/program_entry.h"
 #include "uxl/sys/win32/handles.h"
 #include "uxl/utils/command_line.h"
 #include "uxl/utils/exception.h"
@@ -125,7 +126,8 @@ bool RunElevated(uint32_t& exitCode, TElevatedExecute execute) {
     throw uxl::EOSError(error);
   }
   const uxl::win::UniqueProcess process(info.hProcess);
-  exitCode = 0;
+  // A copy whose end cannot be seen has not been seen to succeed.
+  exitCode = ecFailed;
   // The spawn window answers the copy's requests during this wait.
   if (process && uxl::WaitForHandle(process.get(), uxl::WaitInfinite) == uxl::wrSignaled) {
     DWORD code = 0;

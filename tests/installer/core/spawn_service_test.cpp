@@ -3,6 +3,7 @@
 // elevated copy with the shell call replaced.
 
 #include "installer/core/spawn_service.h"
+#include "installer/core/program_entry.h"
 #include "installer/core/spawn.h"
 
 #include "tests/support/test_support.h"
@@ -142,6 +143,8 @@ struct TElevationCall {
 };
 TElevationCall LastCall;
 DWORD FailWith = 0;
+// The shell may start the copy without giving back its process.
+bool NoProcess = false;
 
 BOOL FakeElevate(SHELLEXECUTEINFOW* info) {
   auto text = [](const wchar_t* s) { return s ? std::u16string(reinterpret_cast<const char16_t*>(s)) : u""; };
@@ -151,6 +154,7 @@ BOOL FakeElevate(SHELLEXECUTEINFOW* info) {
     ::SetLastError(FailWith);
     return FALSE;
   }
+  if (NoProcess) return TRUE;
   // A real process for the launcher to wait for: the test helper without
   // arguments ends at once with exit code 4.
   const std::u16string helper = uxl::GetExeFolder() + u"vesk_test_helper.exe";
@@ -179,6 +183,16 @@ TEST_F(SpawnService, RunElevatedStartsThisProgramThroughRunasAndReportsTheCopysE
   EXPECT_EQ(LastCall.Mask, 0x800540u);
   EXPECT_EQ(LastCall.Show, SW_SHOWNORMAL);
   EXPECT_TRUE(TInstallerSpawnService::SpawnWindowOwned());
+}
+
+TEST_F(SpawnService, ACopyWhoseEndCannotBeSeenIsNotReportedAsSuccess) {
+  FailWith = 0;
+  NoProcess = true;
+  uint32_t exitCode = 0;
+  const bool started = installer::RunElevated(exitCode, FakeElevate);
+  NoProcess = false;
+  EXPECT_TRUE(started);
+  EXPECT_EQ(exitCode, static_cast<uint32_t>(installer::ecFailed));
 }
 
 TEST_F(SpawnService, RefusedElevationEndsQuietlyAndOtherFailuresRaise) {
