@@ -127,14 +127,7 @@ class DataSafety : public ::testing::Test {
   int64_t Uninstall() {
     return RunSetup(Dest + u"Uninstall.exe", u"/AUTO /SILENT /PATH=" + QuotedFolder(Dest));
   }
-  std::vector<std::u16string> Archives() {
-    uxl::TUXLStringList list;
-    uxl::EnumFiles(Dest + u"!Backup\\", u"*.zip;", list);
-    list.Sort();
-    std::vector<std::u16string> names;
-    for (int i = 0; i < list.Count(); ++i) names.push_back(list.Strings(i));
-    return names;
-  }
+  std::vector<std::u16string> Archives() { return BackupArchives(Dest); }
 
   std::u16string Setup, Pending;
   vesk_test::ScratchDir Scratch;

@@ -2,10 +2,12 @@
 
 #include "installer/package/reader.h"
 #include "tests/support/test_support.h"
+#include "uxl/fileformats/string_list.h"
 #include "uxl/sys/win32/handles.h"
 #include "uxl/sys/win32/win.h"
 #include "uxl/text/memory_stream.h"
 #include "uxl/text/utf.h"
+#include "uxl/utils/win32/filesystem.h"
 #include "uxl/utils/win32/registry.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +129,15 @@ bool UninstallEntryExists(std::u16string_view entry) {
 
 void DeleteUninstallEntry(std::u16string_view entry) {
   uxl::RegistryDeleteKeyTree(HKEY_LOCAL_MACHINE, std::u16string(UninstallKey) + std::u16string(entry));
+}
+
+std::vector<std::u16string> BackupArchives(std::u16string_view folder) {
+  uxl::TUXLStringList list;
+  uxl::EnumFiles(std::u16string(folder) + u"!Backup\\", u"*.zip;", list);
+  list.Sort();
+  std::vector<std::u16string> names;
+  for (int i = 0; i < list.Count(); ++i) names.push_back(list.Strings(i));
+  return names;
 }
 
 void RemoveTree(std::u16string_view folder) {

@@ -42,6 +42,9 @@ TRegValue UninstallValue(std::u16string_view entry, std::u16string_view name);
 bool UninstallEntryExists(std::u16string_view entry);
 void DeleteUninstallEntry(std::u16string_view entry);
 
+// The "*.zip" files in Folder's "!Backup\" (full paths), sorted.
+std::vector<std::u16string> BackupArchives(std::u16string_view folder);
+
 // Removes a folder with everything in it; nothing when it is not there.
 void RemoveTree(std::u16string_view folder);
 

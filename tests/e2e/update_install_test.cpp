@@ -77,14 +77,7 @@ class UpdateInstall : public ::testing::Test {
   int64_t Run(std::u16string_view switches = u"/SILENT") {
     return RunSetup(Setup, u"/AUTO=\"" + Dest.substr(0, Dest.size() - 1) + u"\" " + std::u16string(switches));
   }
-  std::vector<std::u16string> Archives() {
-    uxl::TUXLStringList list;
-    uxl::EnumFiles(Dest + u"!Backup\\", u"*.zip;", list);
-    list.Sort();
-    std::vector<std::u16string> names;
-    for (int i = 0; i < list.Count(); ++i) names.push_back(list.Strings(i));
-    return names;
-  }
+  std::vector<std::u16string> Archives() { return BackupArchives(Dest); }
   // "z Before install <Version> [2024.01.0<Day> 10-00-00].zip", written on that day.
   static std::u16string Name(std::u16string_view version, int day) {
     return u"z Before install " + std::u16string(version) + u" [2024.01.0" + std::u16string(1, u'0' + day) +
