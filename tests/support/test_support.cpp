@@ -7,10 +7,14 @@
 #include "uxl/sys/win32/handles.h"
 
 #include <process.h>
-static unsigned long ProcessId() { return static_cast<unsigned long>(::_getpid()); }
+static unsigned long ProcessId() {
+  return static_cast<unsigned long>(::_getpid());
+}
 #else
 #include <unistd.h>
-static unsigned long ProcessId() { return static_cast<unsigned long>(::getpid()); }
+static unsigned long ProcessId() {
+  return static_cast<unsigned long>(::getpid());
+}
 #endif
 
 #include <atomic>
@@ -54,18 +58,30 @@ bool CanShowWindows() {
 #endif
 }
 
-std::u16string DataPath(std::u16string_view name) {
-  const char* env = std::getenv("VESK_TEST_DATA");
-  std::string dir = env ? env : "tests/data";
+// A folder named by an environment variable, as a path for the running build.
+static std::u16string EnvFolderPath(const char* variable, const char* fallback, std::u16string_view name) {
+  const char* env = std::getenv(variable);
+  std::string dir = env ? env : fallback;
 #ifdef _WIN32
   // A Linux path seen through Wine's Z: drive.
   if (!dir.empty() && dir[0] == '/') dir = "Z:" + dir;
   for (auto& c : dir)
     if (c == '/') c = '\\';
-  return uxl::text::FromUtf8(dir) + u"\\" + std::u16string(name);
+  std::u16string path = uxl::text::FromUtf8(dir) + u"\\" + std::u16string(name);
+  for (auto& c : path)
+    if (c == u'/') c = u'\\';
+  return path;
 #else
   return uxl::text::FromUtf8(dir) + u"/" + std::u16string(name);
 #endif
+}
+
+std::u16string DataPath(std::u16string_view name) {
+  return EnvFolderPath("VESK_TEST_DATA", "tests/data", name);
+}
+
+std::u16string ResultPath(std::u16string_view name) {
+  return EnvFolderPath("VESK_BUILD_DIR", ".", u"test-results/" + std::u16string(name));
 }
 
 std::vector<unsigned char> ReadFileBytes(std::u16string_view path) {
@@ -80,8 +96,7 @@ std::vector<unsigned char> ReadFileBytes(std::u16string_view path) {
 
 void WriteFileBytes(std::u16string_view path, std::string_view bytes) {
   uxl::sys::File f;
-  if (!f.Open(path, uxl::sys::FileAccess::Write, uxl::sys::FileDisposition::CreateAlways,
-              uxl::sys::shRead))
+  if (!f.Open(path, uxl::sys::FileAccess::Write, uxl::sys::FileDisposition::CreateAlways, uxl::sys::shRead))
     throw std::runtime_error("cannot create " + uxl::text::ToUtf8(path));
   f.Write(bytes.data(), bytes.size());
 }
@@ -90,8 +105,7 @@ ScratchDir::ScratchDir() {
   static std::atomic<int> counter{0};
   const fs::path base = fs::temp_directory_path();
   for (;;) {
-    const fs::path p =
-        base / ("vesk-test-" + std::to_string(ProcessId()) + "-" + std::to_string(counter++));
+    const fs::path p = base / ("vesk-test-" + std::to_string(ProcessId()) + "-" + std::to_string(counter++));
     std::error_code ec;
     if (fs::create_directory(p, ec)) {
       Path_ = FromPath(p);
