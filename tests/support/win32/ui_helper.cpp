@@ -21,6 +21,9 @@
 //       writes what the screen shows of WINDOW (frame included) to FILE as PNG
 //   vesk_ui_helper pixel WINDOW X Y
 //       prints the colour at X Y of WINDOW's client area as #RRGGBB
+//   vesk_ui_helper settings
+//       what a program started now gets: "dpi <dpi>", "scheme dark|light",
+//       and "font <face>=<the font that draws it>" for the Windows UI faces
 //   vesk_ui_helper read PID [TIMEOUT_MS]
 //       waits for a dialog of PID and prints it (see FormatDialog)
 //   vesk_ui_helper press PID BUTTON [TIMEOUT_MS]
@@ -31,6 +34,7 @@
 // 10000 ms), 2 the action failed (no such button, key or window, no answer),
 // 3 wrong arguments.
 
+#include "tests/support/win32/system_settings.h"
 #include "tests/support/win32/ui_accessible.h"
 #include "tests/support/win32/ui_automation.h"
 #include "tests/support/win32/ui_input.h"
@@ -85,7 +89,7 @@ int Usage() {
       "usage: vesk_ui_helper windows PID | wait PID [CLASS] [TIMEOUT_MS] | controls WINDOW |\n"
       "       accessible WINDOW | keys WINDOW KEYS | type WINDOW TEXT | click WINDOW [X Y] |\n"
       "       screenshot WINDOW FILE | pixel WINDOW X Y | read PID [TIMEOUT_MS] |\n"
-      "       press PID BUTTON [TIMEOUT_MS]\n",
+      "       press PID BUTTON [TIMEOUT_MS] | settings\n",
       stderr);
   return 3;
 }
@@ -142,9 +146,18 @@ int OnWindow(const std::wstring& command, int argc, wchar_t** argv) {
   return Usage();
 }
 
+int PrintSettings() {
+  Print("dpi " + std::to_string(ui::SystemDpi()) + "\n");
+  Print(std::string("scheme ") + (ui::AppsUseDarkScheme() ? "dark" : "light") + "\n");
+  for (const char16_t* face : {u"Segoe UI", u"Tahoma", u"MS Shell Dlg"})
+    Print("font " + ui::EscapeValue(face) + "=" + ui::EscapeValue(ui::RealFontFace(face)) + "\n");
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  if (argc == 2 && std::wstring(argv[1]) == L"settings") return PrintSettings();
   if (argc < 3) return Usage();
   const std::wstring command = argv[1];
   if (command == L"controls" || command == L"accessible" || command == L"keys" || command == L"type" ||
