@@ -1,8 +1,8 @@
 #pragma once
 // The user's display settings a test runs the program under test with: the
 // DPI and the colour scheme, set in the prefix's registry for the test and
-// put back as they were when the object ends. Display tests run one at a time
-// (one display prefix), so a setting never leaks into another test.
+// put back as they were when the object ends. For display tests: they run one
+// at a time (one display prefix), so a setting never leaks into another test.
 //
 //   const vesk_test::ui::ScopedDpi dpi(144);         // before starting the program
 //   const vesk_test::ui::ScopedColorScheme dark(true);

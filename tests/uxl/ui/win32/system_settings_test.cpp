@@ -29,7 +29,9 @@ TEST(TestPrefix, DrawsTheWindowsUiFacesWithAnInstalledUiFont) {
   }
 }
 
-TEST(TestPrefix, ProgramsStartedInAScopeGetItsDpiAndColourScheme) {
+// In the display prefix, whose tests run one at a time: a program of another
+// test started meanwhile would get the DPI of this one.
+VESK_DISPLAY_TEST(TestPrefix, ProgramsStartedInAScopeGetItsDpiAndColourScheme) {
   const std::string dpiBefore = Settings().Value("dpi");
   ASSERT_FALSE(dpiBefore.empty());
   for (const uint32_t dpi : {120u, 144u, 192u}) {

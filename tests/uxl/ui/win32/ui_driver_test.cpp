@@ -184,4 +184,25 @@ VESK_DISPLAY_TEST(UiDriver, TakesScreenshotsWithTheColoursOnTheScreen) {
   });
 }
 
+VESK_DISPLAY_TEST(UiDriver, TheHelperWorksAWindowFromOutside) {
+  ApplyPressed = 0;
+  WithForm([](HWND form) {
+    const std::u16string handle = uxl::text::FromUtf8(ui::FormatHandle(form));
+    const auto controls = ui::RunHelper(ui::BuiltHelper(), u"controls " + handle);
+    EXPECT_EQ(controls.ExitCode, 0);
+    ASSERT_EQ(controls.All("control").size(), 4u);
+    const std::string line = controls.All("control")[1];
+    EXPECT_NE(line.find(" Button 11 "), std::string::npos) << line;
+    EXPECT_TRUE(line.ends_with(" visible,enabled &Remember me")) << line;
+
+    EXPECT_EQ(ui::RunHelper(ui::BuiltHelper(), u"keys " + handle + u" Alt+A").ExitCode, 0);
+    EXPECT_TRUE(ui::WaitUntil([] { return ApplyPressed == 1; }, 5s)) << "the helper's keys did not arrive";
+    EXPECT_EQ(ui::RunHelper(ui::BuiltHelper(), u"keys " + handle + u" Alt+Nonsense").ExitCode, 2);
+
+    const std::u16string file = vesk_test::ResultPath(u"ui-driver-helper.png");
+    EXPECT_EQ(ui::RunHelper(ui::BuiltHelper(), u"screenshot " + handle + u" \"" + file + u"\"").ExitCode, 0);
+    EXPECT_GT(vesk_test::ReadFileBytes(file).size(), 100u);
+  });
+}
+
 }  // namespace
