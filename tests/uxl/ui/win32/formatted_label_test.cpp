@@ -162,6 +162,18 @@ VESK_DISPLAY_TEST(FormattedLabel, AClickAndTheKeyboardReachTheLinkHandler) {
         const HWND labelWindow = label.Handle();
         const RECT link = label.LinkRect(1);
         ASSERT_FALSE(::IsRectEmpty(&link));
+        // Over a link the pointer is the hand, beside it the arrow.
+        auto cursorAt = [&](int x, int y) {
+          POINT p{x, y};
+          ::ClientToScreen(labelWindow, &p);
+          ui::MoveTo(p);
+          CURSORINFO info{};
+          info.cbSize = sizeof info;
+          return ::GetCursorInfo(&info) ? info.hCursor : nullptr;
+        };
+        const HCURSOR hand = ::LoadCursorW(nullptr, IDC_HAND);
+        EXPECT_TRUE(ui::WaitUntil([&] { return cursorAt(link.left + 2, link.top + 4) == hand; }, 5s));
+        EXPECT_TRUE(ui::WaitUntil([&] { return cursorAt(2, 4) != hand; }, 5s));
         ui::Click(labelWindow, (link.left + link.right) / 2, (link.top + link.bottom) / 2);
         ASSERT_TRUE(ui::WaitUntil([&] { return host.Executed().size() == 1; }, 5s))
             << "the click did not arrive";
