@@ -44,14 +44,15 @@ function(vesk_add_test name dir)
     TIMEOUT 600)
 endfunction()
 
-# vesk_add_display_test(NAME TARGET FILTER [ENV...]) - runs the tests of
-# TARGET matched by FILTER once more in the display prefix, whose windows are
-# drawn on the build tree's Xvfb (win64 only). There those tests must find a
-# display; in the headless runs they skip.
-function(vesk_add_display_test name target filter)
+# vesk_add_display_test(NAME TARGET [ENV...]) - runs the display tests of
+# TARGET (those marked VESK_DISPLAY_TEST, tests/support/display_test.h) in the
+# display prefix, whose windows are drawn on the build tree's Xvfb (win64
+# only). There a missing display fails the run; the other runs of TARGET
+# leave those tests out.
+function(vesk_add_display_test name target)
   set(report "Z:${CMAKE_BINARY_DIR}/test-results/${name}.xml")
   string(REPLACE "/" "\\" report "${report}")
-  add_test(NAME ${name} COMMAND ${target} --gtest_brief=1 --gtest_filter=${filter} --gtest_output=xml:${report})
+  add_test(NAME ${name} COMMAND ${target} --gtest_brief=1 --gtest_output=xml:${report})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "VESK_BUILD_DIR=${CMAKE_BINARY_DIR};VESK_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;VESK_WINE_DISPLAY=1;${ARGN}"
     TIMEOUT 600

@@ -3,10 +3,11 @@
 # Idempotent: when everything is present it only checks and returns.
 set -euo pipefail
 
+# fonts-noto-core: the face the Wine prefixes draw "Segoe UI" and "Tahoma" with.
 PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  wine wine64 xvfb xdotool x11-apps imagemagick
+  wine wine64 xvfb xdotool x11-apps imagemagick fonts-noto-core
   lzma-dev zlib1g-dev libz-mingw-w64-dev
   googletest libbenchmark-dev
   nsis unzip python3 valgrind ccache

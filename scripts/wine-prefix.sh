@@ -47,6 +47,11 @@ mkdir -p "$VESK_WINE_BUILD_DIR"
     wineserver -w 9>&-
     touch "$WINEPREFIX/.vesk-ready"
   fi
+  # The Windows UI fonts, mapped once per prefix (also in prefixes made before the mapping).
+  if [ ! -f "$WINEPREFIX/.vesk-fonts" ]; then
+    "$VESK_WINE64" regedit /S "Z:$(echo "$here/wine-fonts.reg" | tr / '\\')" >/dev/null 2>&1 9>&- </dev/null
+    touch "$WINEPREFIX/.vesk-fonts"
+  fi
   # Wine links the user's Desktop, Documents, ... to $HOME: tests that make
   # shortcuts or look at the desktop must stay inside the prefix.
   for link in "$WINEPREFIX"/drive_c/users/*/*; do

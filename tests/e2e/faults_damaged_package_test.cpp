@@ -4,6 +4,7 @@
 
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/faults_support.h"
+#include "tests/support/display_test.h"
 #include "tests/support/test_support.h"
 #include "uxl/sys/win32/handles.h"
 #include "uxl/sys/win32/win.h"
@@ -78,8 +79,7 @@ TEST(FaultsDamagedPackage, StopsBeforeWritingAndFails) {
   }
 }
 
-TEST(FaultsDamagedPackageDisplay, TheSetupBoxSaysThePackageWasCorrupted) {
-  VESK_NEEDS_DISPLAY();
+VESK_DISPLAY_TEST(FaultsDamagedPackage, TheSetupBoxSaysThePackageWasCorrupted) {
   for (const TDamage& damage : {Damages[0], Damages[1]}) {
     SCOPED_TRACE(damage.Name);
     vesk_test::ScratchDir scratch;

@@ -5,6 +5,7 @@
 
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/faults_support.h"
+#include "tests/support/display_test.h"
 #include "tests/support/test_support.h"
 #include "uxl/sys/win32/handles.h"
 #include "uxl/sys/win32/win.h"
@@ -134,10 +135,9 @@ TEST_F(FaultsTarget, ADestinationThatCannotBeMadeFailsTheRun) {
 }
 
 // The question about a file in use, answered as a user would.
-class FaultsTargetDisplay : public FaultsTarget {
+class FaultsTargetInUse : public FaultsTarget {
  protected:
   void SetUp() override {
-    VESK_NEEDS_DISPLAY();
     FaultsTarget::SetUp();
     vesk_test::WriteFileBytes(Target, OldText);
     Hold(0);
@@ -160,7 +160,7 @@ class FaultsTargetDisplay : public FaultsTarget {
   faults::TStarted Run;
 };
 
-TEST_F(FaultsTargetDisplay, AbortStopsTheRunAndSaysWhy) {
+VESK_DISPLAY_TEST_F(FaultsTargetInUse, AbortStopsTheRunAndSaysWhy) {
   Answer(u"Abort");
   const vesk_test::ui::TDialogInfo box = faults::AnswerBox(Run, u"OK");
   EXPECT_EQ(box.Caption, u"Setup");
@@ -175,7 +175,7 @@ TEST_F(FaultsTargetDisplay, AbortStopsTheRunAndSaysWhy) {
   EXPECT_FALSE(uxl::FileExists(Dest + u"Uninstall.dat"));
 }
 
-TEST_F(FaultsTargetDisplay, RetryAfterTheHolderLetsGoWritesTheFile) {
+VESK_DISPLAY_TEST_F(FaultsTargetInUse, RetryAfterTheHolderLetsGoWritesTheFile) {
   // Asked while the file is held; the holder lets go before the answer.
   ASSERT_TRUE(vesk_test::ui::WaitForDialog(Run.Id, std::chrono::milliseconds(30000)));
   Lock.reset();
@@ -186,7 +186,7 @@ TEST_F(FaultsTargetDisplay, RetryAfterTheHolderLetsGoWritesTheFile) {
   EXPECT_EQ(UninstallRecord(Dest)->ReadInteger(u"Uninstall", u"Count", 0), 5);
 }
 
-TEST_F(FaultsTargetDisplay, IgnoreKeepsTheOldFileAndGoesOn) {
+VESK_DISPLAY_TEST_F(FaultsTargetInUse, IgnoreKeepsTheOldFileAndGoesOn) {
   Answer(u"Ignore");
   EXPECT_EQ(Run.Wait(60000), 0);
   Lock.reset();

@@ -3,6 +3,7 @@
 
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/faults_support.h"
+#include "tests/support/display_test.h"
 #include "tests/support/test_support.h"
 #include "uxl/text/utf.h"
 #include "uxl/utils/win32/filesystem.h"
@@ -79,15 +80,7 @@ TEST_F(FaultsUninstallData, NothingIsRemovedAndTheRunFails) {
   }
 }
 
-class FaultsUninstallDataDisplay : public FaultsUninstallData {
- protected:
-  void SetUp() override {
-    VESK_NEEDS_DISPLAY();
-    FaultsUninstallData::SetUp();
-  }
-};
-
-TEST_F(FaultsUninstallDataDisplay, TheSetupBoxSaysWhy) {
+VESK_DISPLAY_TEST_F(FaultsUninstallData, TheSetupBoxSaysWhy) {
   for (const TDataFault& fault : DataFaults) {
     SCOPED_TRACE(fault.Name);
     Damage(fault);

@@ -1,17 +1,17 @@
 // VeskSetup.exe started the way a user starts it, without switches: the run
 // ends with its "Setup" box, which vesk_ui_helper.exe finds, reads and
-// answers from outside, as the user would. Needs a display (runs under Xvfb;
-// skips without one).
+// answers from outside, as the user would. Display tests (under Xvfb).
 
-#include "tests/support/test_support.h"
 #include "tests/e2e/e2e_support.h"
+#include "tests/support/display_test.h"
+#include "tests/support/test_support.h"
+#include "tests/support/win32/ui_helper_run.h"
 #include "uxl/sys/win32/handles.h"
 #include "uxl/sys/win32/win.h"
 #include "uxl/text/utf.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,20 +40,14 @@ struct TProcess {
   }
 };
 
-TProcess Start(const std::u16string& exe, const std::u16string& parameters, HANDLE output = nullptr) {
+TProcess Start(const std::u16string& exe, const std::u16string& parameters) {
   std::u16string commandLine = u"\"" + exe + u"\" " + parameters;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  if (output) {
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = output;
-    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
-    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-  }
   PROCESS_INFORMATION info{};
   TProcess process;
-  if (!::CreateProcessW(nullptr, W(commandLine), nullptr, nullptr, output ? TRUE : FALSE, 0, nullptr, nullptr,
-                        &startup, &info))
+  if (!::CreateProcessW(nullptr, W(commandLine), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &info))
     return process;
   process.Handle.reset(info.hProcess);
   process.Id = info.dwProcessId;
@@ -61,60 +55,14 @@ TProcess Start(const std::u16string& exe, const std::u16string& parameters, HAND
   return process;
 }
 
-struct THelperRun {
-  int64_t ExitCode = -1;
-  std::vector<std::string> Lines;
-  // The value of the first line that starts with `key` and a space.
-  std::string Value(std::string_view key) const {
-    for (const std::string& line : Lines)
-      if (line.size() > key.size() && line.starts_with(key) && line[key.size()] == ' ')
-        return line.substr(key.size() + 1);
-    return {};
-  }
-  std::vector<std::string> All(std::string_view key) const {
-    std::vector<std::string> values;
-    for (const std::string& line : Lines)
-      if (line.size() > key.size() && line.starts_with(key) && line[key.size()] == ' ')
-        values.push_back(line.substr(key.size() + 1));
-    return values;
-  }
-};
-
 // Runs vesk_ui_helper.exe and collects what it prints.
+using vesk_test::ui::THelperRun;
+
 THelperRun RunHelper(const std::u16string& parameters) {
-  THelperRun run;
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE readEnd = nullptr, writeEnd = nullptr;
-  if (!::CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return run;
-  const UniqueKernelHandle reader(readEnd);
-  UniqueKernelHandle writer(writeEnd);
-  ::SetHandleInformation(reader.get(), HANDLE_FLAG_INHERIT, 0);
-  const TProcess helper = Start(BuiltProgram("VESK_UI_HELPER_EXE"), parameters, writer.get());
-  // Only the helper may hold the write end now: the read below ends when it exits.
-  writer.reset();
-  if (!helper.Handle) return run;
-  std::string output;
-  char buffer[4096];
-  DWORD got = 0;
-  while (::ReadFile(reader.get(), buffer, sizeof buffer, &got, nullptr) && got > 0)
-    output.append(buffer, got);
-  run.ExitCode = helper.Wait(60000);
-  std::istringstream lines(output);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    run.Lines.push_back(line);
-  }
-  return run;
+  return vesk_test::ui::RunHelper(BuiltProgram("VESK_UI_HELPER_EXE"), parameters);
 }
 
-class SetupBoxDisplay : public testing::Test {
- protected:
-  void SetUp() override {
-    VESK_NEEDS_DISPLAY();
-  }
-};
-
-TEST_F(SetupBoxDisplay, RunWithoutSwitchesEndsWithTheSetupBoxAndFails) {
+VESK_DISPLAY_TEST(SetupBox, RunWithoutSwitchesEndsWithTheSetupBoxAndFails) {
   const std::u16string setup = BuiltProgram("VESK_SETUP_EXE");
   ASSERT_FALSE(setup.empty());
   const TProcess process = Start(setup, u"");
@@ -146,7 +94,7 @@ TEST_F(SetupBoxDisplay, RunWithoutSwitchesEndsWithTheSetupBoxAndFails) {
 
 // A silent run that fails shows its collected errors in the one "Setup" box:
 // the deployment tool's user reads why, and the exit code says it failed.
-TEST_F(SetupBoxDisplay, MissingPackageFileEndsTheSilentRunWithTheSetupBox) {
+VESK_DISPLAY_TEST(SetupBox, MissingPackageFileEndsTheSilentRunWithTheSetupBox) {
   const std::u16string setup = BuiltProgram("VESK_SETUP_MISSING_FILE_EXE");
   ASSERT_FALSE(setup.empty());
   DeleteUninstallEntry(u"VeskMissing");
@@ -162,7 +110,8 @@ TEST_F(SetupBoxDisplay, MissingPackageFileEndsTheSilentRunWithTheSetupBox) {
   // The text is the run's error entry: the message, then the separator lines
   // around the call stack (escaped line breaks in the helper's output).
   const std::string text = read.Value("text");
-  EXPECT_TRUE(text.starts_with("Cannot locate \"Missing.txt\" file in setup archive\\r\\n--------------------"))
+  EXPECT_TRUE(
+      text.starts_with("Cannot locate \"Missing.txt\" file in setup archive\\r\\n--------------------"))
       << text;
 
   const THelperRun press = RunHelper(u"press " + pid + u" OK 30000");

@@ -3,6 +3,7 @@
 // product is.
 
 #include "tests/e2e/launcher_support.h"
+#include "tests/support/display_test.h"
 #include "tests/support/win32/pending_renames.h"
 #include "tests/support/win32/ui_automation.h"
 
@@ -97,17 +98,9 @@ TEST_F(UninstallerStart, ACopyThatCannotBeStartedEndsWithFailure) {
   EXPECT_TRUE(UninstallEntryExists(u"VeskLauncher"));
 }
 
-class UninstallerStartDisplay : public UninstallerStart {
- protected:
-  void SetUp() override {
-    VESK_NEEDS_DISPLAY();
-    UninstallerStart::SetUp();
-  }
-};
-
 // Started in the temporary folder with a "PATH" that names no folder: the
 // uninstaller cannot tell where the product is and says so.
-TEST_F(UninstallerStartDisplay, FromTheTemporaryFolderWithoutAUsablePathItCannotStart) {
+VESK_DISPLAY_TEST_F(UninstallerStart, FromTheTemporaryFolderWithoutAUsablePathItCannotStart) {
   const std::u16string folder = Scratch / u"Player\\";
   Install(folder);
   const std::u16string temp = uxl::GetTempFolder();

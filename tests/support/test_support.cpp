@@ -59,18 +59,30 @@ bool CanShowWindows() {
 #endif
 }
 
-std::u16string DataPath(std::u16string_view name) {
-  const char* env = std::getenv("VESK_TEST_DATA");
-  std::string dir = env ? env : "tests/data";
+// A folder named by an environment variable, as a path for the running build.
+static std::u16string EnvFolderPath(const char* variable, const char* fallback, std::u16string_view name) {
+  const char* env = std::getenv(variable);
+  std::string dir = env ? env : fallback;
 #ifdef _WIN32
   // A Linux path seen through Wine's Z: drive.
   if (!dir.empty() && dir[0] == '/') dir = "Z:" + dir;
   for (auto& c : dir)
     if (c == '/') c = '\\';
-  return uxl::text::FromUtf8(dir) + u"\\" + std::u16string(name);
+  std::u16string path = uxl::text::FromUtf8(dir) + u"\\" + std::u16string(name);
+  for (auto& c : path)
+    if (c == u'/') c = u'\\';
+  return path;
 #else
   return uxl::text::FromUtf8(dir) + u"/" + std::u16string(name);
 #endif
+}
+
+std::u16string DataPath(std::u16string_view name) {
+  return EnvFolderPath("VESK_TEST_DATA", "tests/data", name);
+}
+
+std::u16string ResultPath(std::u16string_view name) {
+  return EnvFolderPath("VESK_BUILD_DIR", ".", u"test-results/" + std::u16string(name));
 }
 
 std::vector<unsigned char> ReadFileBytes(std::u16string_view path) {

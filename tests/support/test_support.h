@@ -6,22 +6,9 @@
 #include <string_view>
 #include <vector>
 
-// In a test that needs windows: skips without a display, except in the
-// display runs (VESK_WINE_DISPLAY set), where a missing display is a failure.
-#define VESK_NEEDS_DISPLAY()                                                 \
-  do {                                                                       \
-    if (!::vesk_test::CanShowWindows()) {                                    \
-      if (::vesk_test::DisplayRun()) {                                       \
-        FAIL() << "the display run has no display";                          \
-      } else {                                                               \
-        GTEST_SKIP() << "needs a display (runs again in the display tests)"; \
-      }                                                                      \
-    }                                                                        \
-  } while (0)
-
 namespace vesk_test {
 
-// True in the display runs of the tests.
+// True in the display runs of the tests (see display_test.h).
 bool DisplayRun();
 // Whether top-level windows can be shown: without a display Wine refuses them,
 // and message boxes return at once without showing anything.
@@ -29,6 +16,9 @@ bool CanShowWindows();
 
 // tests/data/<name> as a path for the running build (Z:\... under Wine).
 std::u16string DataPath(std::u16string_view name);
+// <build tree>/test-results/<name>: files kept with the test reports
+// (screenshots to look at).
+std::u16string ResultPath(std::u16string_view name);
 // Reads or writes a whole file through the seam.
 std::vector<unsigned char> ReadFileBytes(std::u16string_view path);
 void WriteFileBytes(std::u16string_view path, std::string_view bytes);

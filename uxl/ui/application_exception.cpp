@@ -50,10 +50,4 @@ void HandleApplicationException(const std::exception_ptr& error) noexcept {
   }
 }
 
-// Installed when the toolkit starts, on the systems whose boxes it draws.
-static const bool HandlerInstalled = [] {
-  if (WindowsVersion().IsWindows7OrLater) ApplicationExceptionHandler = &HandleApplicationException;
-  return true;
-}();
-
 }  // namespace uxl

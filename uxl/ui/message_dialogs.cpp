@@ -1,5 +1,6 @@
 #include "uxl/ui/message_dialogs.h"
 
+#include "uxl/ui/toolkit.h"
 #include "uxl/utils/win32/common.h"
 
 #include <commctrl.h>
@@ -13,8 +14,8 @@ TModalHooks ModalHooks;
 
 std::u16string& MsgDlgButtonCaption(TMsgDlgBtnCaption button) {
   static std::array<std::u16string, mbcCount> captions = {
-      u"&Yes", u"&No", u"OK", u"Cancel", u"&Abort", u"&Retry", u"&Ignore",
-      u"&All", u"N&o to All", u"Yes to &All", u"&Help", u"&Close"};
+      u"&Yes",    u"&No",  u"OK",         u"Cancel",      u"&Abort", u"&Retry",
+      u"&Ignore", u"&All", u"N&o to All", u"Yes to &All", u"&Help",  u"&Close"};
   return captions[static_cast<size_t>(button)];
 }
 
@@ -43,7 +44,8 @@ TMessageTaskDialogLayout MessageTaskDialogLayout(std::u16string_view caption, UI
   else if ((flags & 0x40) == 0x40)
     layout.Icon = TMessageIcon::Information, defaultCaption = u"Information";
   else if ((flags & 0x20) == 0x20)
-    layout.Icon = TMessageIcon::Information, defaultCaption = u"Confirm";  // task dialogs have no question icon
+    layout.Icon = TMessageIcon::Information,
+    defaultCaption = u"Confirm";  // task dialogs have no question icon
   layout.Caption = caption.empty() ? defaultCaption : std::u16string(caption);
 
   static const UINT patterns[] = {0, 0x100, 0x200, 0x300};
@@ -57,7 +59,8 @@ TMessageTaskDialogLayout MessageTaskDialogLayout(std::u16string_view caption, UI
   return layout;
 }
 
-TUXLMessageTaskDialog::TUXLMessageTaskDialog(std::u16string_view text, std::u16string_view caption, UINT flags)
+TUXLMessageTaskDialog::TUXLMessageTaskDialog(std::u16string_view text, std::u16string_view caption,
+                                             UINT flags)
     : Text_(text), Layout_(MessageTaskDialogLayout(caption, flags)) {}
 
 using TaskDialogIndirectFn = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
@@ -65,9 +68,9 @@ using TaskDialogIndirectFn = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int
 // Task dialogs live in version 6 of the common controls; a process that runs
 // without it (no manifest asking for it) has no such export.
 static TaskDialogIndirectFn TaskDialogIndirectEntry() {
-  const HMODULE comctl = ::LoadLibraryW(L"comctl32.dll");
+  static const win::UniqueModule comctl = LoadSystemLibrary(L"comctl32.dll");
   return comctl ? reinterpret_cast<TaskDialogIndirectFn>(
-                      reinterpret_cast<void*>(::GetProcAddress(comctl, "TaskDialogIndirect")))
+                      reinterpret_cast<void*>(::GetProcAddress(comctl.get(), "TaskDialogIndirect")))
                 : nullptr;
 }
 
@@ -85,10 +88,17 @@ int TUXLMessageTaskDialog::Execute(HWND owner) {
   config.pszWindowTitle = W(Layout_.Caption);
   config.pszContent = W(Text_);
   switch (Layout_.Icon) {
-    case TMessageIcon::Warning: config.pszMainIcon = TD_WARNING_ICON; break;
-    case TMessageIcon::Error: config.pszMainIcon = TD_ERROR_ICON; break;
-    case TMessageIcon::Information: config.pszMainIcon = TD_INFORMATION_ICON; break;
-    case TMessageIcon::None: break;
+    case TMessageIcon::Warning:
+      config.pszMainIcon = TD_WARNING_ICON;
+      break;
+    case TMessageIcon::Error:
+      config.pszMainIcon = TD_ERROR_ICON;
+      break;
+    case TMessageIcon::Information:
+      config.pszMainIcon = TD_INFORMATION_ICON;
+      break;
+    case TMessageIcon::None:
+      break;
   }
   config.cButtons = static_cast<UINT>(buttons.size());
   config.pButtons = buttons.data();
@@ -103,7 +113,7 @@ int TUXLMessageTaskDialog::Execute(HWND owner) {
 namespace {
 // Tells the application about the modal box for as long as it is shown.
 class TModalScope {
-public:
+ public:
   TModalScope() {
     if (ModalHooks.Started) ModalHooks.Started();
   }

@@ -4,6 +4,7 @@
 #include "installer/core/notify.h"
 #include "installer/core/product_info.h"
 #include "installer/core/resources.h"
+#include "tests/support/display_test.h"
 #include "tests/support/test_support.h"
 #include "uxl/sys/win32/handles.h"
 #include "uxl/sys/win32/win.h"
@@ -169,8 +170,7 @@ TEST_F(CloseApplications, CancelBeforeTheFirstPauseEndsAtOnce) {
 }
 
 // Every class of the family is asked, not only the current player's.
-TEST_F(CloseApplications, ClosesRunningWindowsOfTheFamilyWindow) {
-  VESK_NEEDS_DISPLAY();
+VESK_DISPLAY_TEST_F(CloseApplications, ClosesRunningWindowsOfTheFamily) {
   TProgram editor(CommandLine(HelperExe(), u"window TVesk2EditorForm"));
   TProgram converter(CommandLine(HelperExe(), u"window TVeskConverterMainForm"));
   ASSERT_TRUE(editor.Started() && converter.Started());
@@ -187,8 +187,7 @@ TEST_F(CloseApplications, ClosesRunningWindowsOfTheFamilyWindow) {
 }
 
 // Only the first window of a class is asked per round.
-TEST_F(CloseApplications, ClosesTwoWindowsOfOneClassInTwoRoundsWindow) {
-  VESK_NEEDS_DISPLAY();
+VESK_DISPLAY_TEST_F(CloseApplications, ClosesTwoWindowsOfOneClassInTwoRounds) {
   TProgram first(CommandLine(HelperExe(), u"window TVeskATEForm"));
   TProgram second(CommandLine(HelperExe(), u"window TVeskATEForm"));
   ASSERT_TRUE(first.Started() && second.Started());
@@ -202,8 +201,7 @@ TEST_F(CloseApplications, ClosesTwoWindowsOfOneClassInTwoRoundsWindow) {
   EXPECT_LT(Elapsed, 8000);
 }
 
-TEST_F(CloseApplications, ClosesTheRunningPlayerWindow) {
-  VESK_NEEDS_DISPLAY();
+VESK_DISPLAY_TEST_F(CloseApplications, ClosesTheRunningPlayer) {
   TProgram player(CommandLine(WinePath(VESK_SAMPLE_VESK_EXE), u""));
   ASSERT_TRUE(player.Started());
   ASSERT_NE(WaitForWindow(u"TVeskMainForm"), nullptr);
@@ -218,8 +216,7 @@ TEST_F(CloseApplications, ClosesTheRunningPlayerWindow) {
 }
 
 // The player says no once (as after asking its user); the next round asks again.
-TEST_F(CloseApplications, AsksAPlayerThatRefusedAgainWindow) {
-  VESK_NEEDS_DISPLAY();
+VESK_DISPLAY_TEST_F(CloseApplications, AsksAPlayerThatRefusedAgain) {
   TProgram player(CommandLine(WinePath(VESK_SAMPLE_VESK_EXE), u"/REFUSECLOSE"));
   ASSERT_TRUE(player.Started());
   ASSERT_NE(WaitForWindow(u"TVeskMainForm"), nullptr);
@@ -233,8 +230,7 @@ TEST_F(CloseApplications, AsksAPlayerThatRefusedAgainWindow) {
 
 // A program that never closes holds the action until the user cancels; the
 // cancel ends the pause at once.
-TEST_F(CloseApplications, CancelEndsTheWaitForAWindowThatNeverClosesWindow) {
-  VESK_NEEDS_DISPLAY();
+VESK_DISPLAY_TEST_F(CloseApplications, CancelEndsTheWaitForAWindowThatNeverCloses) {
   TProgram stubborn(CommandLine(HelperExe(), u"stubborn TVesk3MainWindow"));
   ASSERT_TRUE(stubborn.Started());
   ASSERT_NE(WaitForWindow(u"TVesk3MainWindow"), nullptr);
@@ -249,8 +245,7 @@ TEST_F(CloseApplications, CancelEndsTheWaitForAWindowThatNeverClosesWindow) {
 
 // A program that stopped serving messages is not waited for inside the
 // request, so a cancel still ends the action.
-TEST_F(CloseApplications, CancelEndsTheWaitForAHungWindow) {
-  VESK_NEEDS_DISPLAY();
+VESK_DISPLAY_TEST_F(CloseApplications, CancelEndsTheWaitForAHungWindow) {
   TProgram hung(CommandLine(HelperExe(), u"hung TVeskLibMainForm"));
   ASSERT_TRUE(hung.Started());
   ASSERT_NE(WaitForWindow(u"TVeskLibMainForm"), nullptr);

@@ -3,6 +3,7 @@
 #include "installer/core/installer.h"
 #include "installer/core/resources.h"
 #include "installer/product/product_module.h"
+#include "tests/support/display_test.h"
 #include "tests/support/test_support.h"
 #include "uxl/fileformats/ini_file.h"
 #include "uxl/sys/locale.h"
@@ -142,8 +143,7 @@ TEST_F(ProductInfoVesk, FindsTheInstallationThroughTheUninstallEntries) {
   EXPECT_EQ(Product().GetDefaultPath(), current.Path());
 }
 
-TEST_F(ProductInfoVesk, FindsARunningCopyByItsMainWindow) {
-  VESK_NEEDS_DISPLAY();
+VESK_DISPLAY_TEST_F(ProductInfoVesk, FindsARunningCopyByItsMainWindow) {
   ScratchDir portable;
   const std::u16string exe = portable / u"Vesk.exe";
   ASSERT_TRUE(uxl::CopyFile(uxl::GetExeFolder() + u"vesk_test_helper.exe", exe, false));

@@ -3,6 +3,7 @@
 
 #include "installer/package/reader.h"
 #include "installer/script/installer_script.h"
+#include "tests/support/display_test.h"
 #include "tests/support/test_support.h"
 #include "uxl/fileformats/ini_file.h"
 #include "uxl/fileformats/string_list.h"
@@ -309,9 +310,8 @@ class TChildProcess {
   DWORD Id_ = 0;
 };
 
-// Top-level windows need a display: under Wine without one (no Xvfb) these
-TEST(VeskProgram, MainWindowClosesOnWmClose) {
-  VESK_NEEDS_DISPLAY();
+// Top-level windows need a display: these run under Xvfb.
+VESK_DISPLAY_TEST(VeskProgram, MainWindowClosesOnWmClose) {
   TChildProcess vesk(u"\"" + kVeskExe + u"\"");
   ASSERT_TRUE(vesk);
   const HWND window = vesk.FindWindow(L"TVeskMainForm");
@@ -326,8 +326,7 @@ TEST(VeskProgram, MainWindowClosesOnWmClose) {
 // A player asked to refuse once stays after the first close request and goes
 // after the second; it tells who started it. Asked on the command line, or in
 // "Vesk.ini" beside it (a copy started by the setup gets no switches).
-TEST(VeskProgram, RefusesTheFirstCloseAndReportsItsParentWhenAsked) {
-  VESK_NEEDS_DISPLAY();
+VESK_DISPLAY_TEST(VeskProgram, RefusesTheFirstCloseAndReportsItsParentWhenAsked) {
   for (const bool fromConfig : {false, true}) {
     SCOPED_TRACE(fromConfig ? "Vesk.ini" : "switches");
     vesk_test::ScratchDir dir;

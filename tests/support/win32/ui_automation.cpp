@@ -20,6 +20,8 @@ constexpr UINT kAnswerTimeoutMs = 5000;
 // The id of the classic message box's text control.
 constexpr int kMessageBoxTextId = 0xFFFF;
 
+}  // namespace
+
 std::u16string ClassNameOf(HWND window) {
   wchar_t name[256] = {};
   const int n = ::GetClassNameW(window, name, 256);
@@ -39,6 +41,8 @@ std::u16string TextOf(HWND window) {
     return {};
   return std::u16string(U(buffer.data(), std::min<size_t>(static_cast<size_t>(copied), buffer.size())));
 }
+
+namespace {
 
 bool SameAsciiText(std::u16string_view a, std::u16string_view b) {
   auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
@@ -78,14 +82,73 @@ std::vector<HWND> TopLevelWindows(DWORD processId) {
   return search.Found;
 }
 
-HWND WaitForDialog(DWORD processId, std::chrono::milliseconds timeout) {
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    for (const HWND window : TopLevelWindows(processId))
-      if (ClassNameOf(window) == u"#32770") return window;
-    if (std::chrono::steady_clock::now() >= deadline) return nullptr;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+}
+
+HWND WaitForWindow(DWORD processId, std::u16string_view className, std::chrono::milliseconds timeout) {
+  HWND found = nullptr;
+  WaitUntil(
+      [&] {
+        for (const HWND window : TopLevelWindows(processId))
+          if (className.empty() || SameAsciiText(ClassNameOf(window), className)) {
+            found = window;
+            return true;
+          }
+        return false;
+      },
+      timeout);
+  return found;
+}
+
+HWND WaitForDialog(DWORD processId, std::chrono::milliseconds timeout) {
+  return WaitForWindow(processId, u"#32770", timeout);
+}
+
+TControlInfo ReadControl(HWND control) {
+  TControlInfo c;
+  c.Handle = control;
+  c.ClassName = ClassNameOf(control);
+  c.Id = static_cast<int>(::GetDlgCtrlID(control));
+  c.Text = TextOf(control);
+  c.Style = static_cast<DWORD>(::GetWindowLongPtrW(control, GWL_STYLE));
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof thread;
+  c.Focused = ::GetGUIThreadInfo(::GetWindowThreadProcessId(control, nullptr), &thread) &&
+              thread.hwndFocus == control;
+  c.Visible = ::IsWindowVisible(control) != FALSE;
+  c.Enabled = ::IsWindowEnabled(control) != FALSE;
+  c.Rect = RectOf(control);
+  if (SameAsciiText(c.ClassName, u"Button")) {
+    const DWORD type = c.Style & BS_TYPEMASK;
+    c.IsDefault = type == BS_DEFPUSHBUTTON || type == BS_DEFCOMMANDLINK;
+    if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE ||
+        type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
+      DWORD_PTR state = 0;
+      ::SendMessageTimeoutW(control, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &state);
+      c.Checked = state == BST_CHECKED;
+    }
+  }
+  return c;
+}
+
+std::vector<TControlInfo> ListControls(HWND parent) {
+  std::vector<HWND> children;
+  ::EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM param) noexcept -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(param)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&children));
+  std::vector<TControlInfo> controls;
+  for (const HWND child : children) controls.push_back(ReadControl(child));
+  return controls;
 }
 
 TDialogInfo ReadDialog(HWND dialog) {
@@ -93,42 +156,12 @@ TDialogInfo ReadDialog(HWND dialog) {
   info.Handle = dialog;
   info.ClassName = ClassNameOf(dialog);
   info.Caption = TextOf(dialog);
-
-  std::vector<HWND> children;
-  ::EnumChildWindows(
-      dialog,
-      [](HWND child, LPARAM param) noexcept -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(param)->push_back(child);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&children));
-
   DWORD_PTR defId = 0;
   ::SendMessageTimeoutW(dialog, DM_GETDEFID, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &defId);
   const bool hasDefId = HIWORD(defId) == DC_HASDEFID;
-  GUITHREADINFO thread{};
-  thread.cbSize = sizeof thread;
-  const HWND focus =
-      ::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &thread) ? thread.hwndFocus : nullptr;
-
-  for (const HWND child : children) {
-    TControlInfo c;
-    c.Handle = child;
-    c.ClassName = ClassNameOf(child);
-    c.Id = static_cast<int>(::GetDlgCtrlID(child));
-    c.Text = TextOf(child);
-    c.Style = static_cast<DWORD>(::GetWindowLongPtrW(child, GWL_STYLE));
-    c.Focused = child == focus;
-    c.Visible = ::IsWindowVisible(child) != FALSE;
-    c.Enabled = ::IsWindowEnabled(child) != FALSE;
-    const bool push = IsPushButton(child, c.ClassName);
-    if (push) {
-      const DWORD type = c.Style & BS_TYPEMASK;
-      c.IsDefault = type == BS_DEFPUSHBUTTON || type == BS_DEFCOMMANDLINK;
-    }
-    info.Controls.push_back(c);
-    if (push && c.Visible) info.Buttons.push_back(c);
-  }
+  info.Controls = ListControls(dialog);
+  for (const TControlInfo& c : info.Controls)
+    if (c.Visible && IsPushButton(c.Handle, c.ClassName)) info.Buttons.push_back(c);
   // The button drawn as the default is the one Enter presses; the dialog's
   // default id (which a message box leaves at its template's value while it
   // moves the default style) only counts when no button is drawn so.
@@ -136,9 +169,7 @@ TDialogInfo ReadDialog(HWND dialog) {
                                [](const TControlInfo& b) { return b.IsDefault; }))
     for (TControlInfo& b : info.Buttons) b.IsDefault = LOWORD(defId) == static_cast<WORD>(b.Id);
   std::stable_sort(info.Buttons.begin(), info.Buttons.end(),
-                   [](const TControlInfo& a, const TControlInfo& b) {
-                     return RectOf(a.Handle).left < RectOf(b.Handle).left;
-                   });
+                   [](const TControlInfo& a, const TControlInfo& b) { return a.Rect.left < b.Rect.left; });
 
   const auto textControl =
       std::find_if(info.Controls.begin(), info.Controls.end(), [](const TControlInfo& c) {
@@ -150,9 +181,8 @@ TDialogInfo ReadDialog(HWND dialog) {
     std::vector<const TControlInfo*> texts;
     for (const TControlInfo& c : info.Controls)
       if (c.Visible && !c.Text.empty() && SameAsciiText(c.ClassName, u"Static")) texts.push_back(&c);
-    std::stable_sort(texts.begin(), texts.end(), [](const TControlInfo* a, const TControlInfo* b) {
-      return RectOf(a->Handle).top < RectOf(b->Handle).top;
-    });
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const TControlInfo* a, const TControlInfo* b) { return a->Rect.top < b->Rect.top; });
     for (const TControlInfo* c : texts) {
       if (!info.Text.empty()) info.Text += u"\n";
       info.Text += c->Text;
@@ -219,13 +249,35 @@ std::string EscapeValue(std::u16string_view value) {
   return out;
 }
 
-std::string FormatDialog(const TDialogInfo& dialog) {
-  std::string out;
+std::string FormatHandle(HWND window) {
   char handle[32];
   std::snprintf(handle, sizeof handle, "0x%llx",
-                static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(dialog.Handle)));
+                static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(window)));
+  return handle;
+}
+
+std::string FormatControl(const TControlInfo& control) {
+  std::string flags;
+  auto flag = [&](bool on, const char* name) {
+    if (!on) return;
+    if (!flags.empty()) flags += ",";
+    flags += name;
+  };
+  flag(control.Visible, "visible");
+  flag(control.Enabled, "enabled");
+  flag(control.Checked, "checked");
+  flag(control.Focused, "focused");
+  const RECT& r = control.Rect;
+  return "control " + FormatHandle(control.Handle) + " " + EscapeValue(control.ClassName) + " " +
+         std::to_string(control.Id) + " " + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+         std::to_string(r.right) + "," + std::to_string(r.bottom) + " " + (flags.empty() ? "-" : flags) +
+         " " + EscapeValue(control.Text) + "\n";
+}
+
+std::string FormatDialog(const TDialogInfo& dialog) {
+  std::string out;
   out += "window ";
-  out += handle;
+  out += FormatHandle(dialog.Handle);
   out += "\nclass ";
   out += EscapeValue(dialog.ClassName);
   out += "\ncaption ";

@@ -11,6 +11,7 @@
 #include "uxl/sys/win32/win.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,10 @@ struct TControlInfo {
   bool Visible = false;
   bool Focused = false;  // has the keyboard focus of its thread
   bool Enabled = false;
+  // A check box or radio button that is checked (BM_GETCHECK: under Wine the
+  // accessible state of a check box never says "checked").
+  bool Checked = false;
+  RECT Rect{};  // on the screen
   // The button Enter presses: drawn as the default (BS_DEFPUSHBUTTON), or,
   // when no button is, the dialog's default id.
   bool IsDefault = false;
@@ -44,6 +49,21 @@ struct TDialogInfo {
 
 // The visible top-level windows that belong to the process, in z-order.
 std::vector<HWND> TopLevelWindows(DWORD processId);
+
+// Asks `condition` every few milliseconds until it holds (true) or the time is
+// up (false): tests wait for what they expect to see, never a fixed time.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+
+// The first visible top-level window of the process of that class (any class
+// when empty) that appears in time; null when none did.
+HWND WaitForWindow(DWORD processId, std::u16string_view className, std::chrono::milliseconds timeout);
+
+// Every child window below `parent` (all levels), in enumeration order.
+std::vector<TControlInfo> ListControls(HWND parent);
+TControlInfo ReadControl(HWND control);
+// The window's class name and its text as the window itself answers WM_GETTEXT.
+std::u16string ClassNameOf(HWND window);
+std::u16string TextOf(HWND window);
 
 // Waits until the process shows a dialog (window class "#32770"), checking
 // every few milliseconds; null when none appeared in time.
@@ -76,5 +96,10 @@ bool PressButtonById(HWND dialog, int id);
 std::string FormatDialog(const TDialogInfo& dialog);
 // A value as FormatDialog writes it.
 std::string EscapeValue(std::u16string_view value);
+// One control as a line:
+//   control 0x<handle> <class> <id> <left>,<top>,<right>,<bottom> <flags> <text>
+// flags: "visible", "enabled", "checked", "focused" joined by commas, or "-".
+std::string FormatControl(const TControlInfo& control);
+std::string FormatHandle(HWND window);
 
 }  // namespace vesk_test::ui

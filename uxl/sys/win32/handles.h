@@ -7,6 +7,7 @@
 
 #include "uxl/sys/win32/win.h"
 
+#include <commctrl.h>
 #include <objbase.h>
 #include <wincrypt.h>
 
@@ -16,7 +17,7 @@ namespace uxl::win {
 
 template <typename Traits>
 class UniqueHandle {
-public:
+ public:
   using Type = typename Traits::Type;
 
   UniqueHandle() noexcept = default;
@@ -43,7 +44,7 @@ public:
   }
   explicit operator bool() const noexcept { return Value_ != Traits::Invalid(); }
 
-private:
+ private:
   Type Value_ = Traits::Invalid();
 };
 
@@ -94,6 +95,39 @@ struct CryptHashTraits {
   static void Close(Type h) noexcept { ::CryptDestroyHash(h); }
 };
 
+// Fonts, brushes, pens, bitmaps and regions: one traits type per kind keeps
+// a font from being handed where a bitmap is expected.
+template <typename T>
+struct GdiObjectTraits {
+  using Type = T;
+  static Type Invalid() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { ::DeleteObject(h); }
+};
+struct MemoryDCTraits {  // CreateCompatibleDC, CreateDC
+  using Type = HDC;
+  static Type Invalid() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { ::DeleteDC(h); }
+};
+struct IconTraits {
+  using Type = HICON;
+  static Type Invalid() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { ::DestroyIcon(h); }
+};
+struct ImageListTraits {
+  using Type = HIMAGELIST;
+  static Type Invalid() noexcept { return nullptr; }
+  // The common controls are loaded at run time from System32, never imported
+  // (a planted copy beside the setup must not be picked up at load time); an
+  // image list exists only once they are loaded.
+  static void Close(Type h) noexcept {
+    using Destroy = BOOL(WINAPI*)(HIMAGELIST);
+    if (const HMODULE comctl = ::GetModuleHandleW(L"comctl32.dll"))
+      if (const auto destroy = reinterpret_cast<Destroy>(
+              reinterpret_cast<void*>(::GetProcAddress(comctl, "ImageList_Destroy"))))
+        destroy(h);
+  }
+};
+
 using UniqueFile = UniqueHandle<FileTraits>;
 using UniqueKernelHandle = UniqueHandle<KernelTraits>;
 using UniqueProcess = UniqueHandle<KernelTraits>;
@@ -107,10 +141,67 @@ using UniqueWindow = UniqueHandle<WindowTraits>;
 using UniqueGlobal = UniqueHandle<GlobalTraits>;
 using UniqueCryptProvider = UniqueHandle<CryptProviderTraits>;
 using UniqueCryptHash = UniqueHandle<CryptHashTraits>;
+using UniqueFont = UniqueHandle<GdiObjectTraits<HFONT>>;
+using UniqueBrush = UniqueHandle<GdiObjectTraits<HBRUSH>>;
+using UniquePen = UniqueHandle<GdiObjectTraits<HPEN>>;
+using UniqueBitmap = UniqueHandle<GdiObjectTraits<HBITMAP>>;
+using UniqueRegion = UniqueHandle<GdiObjectTraits<HRGN>>;
+using UniqueMemoryDC = UniqueHandle<MemoryDCTraits>;
+using UniqueIcon = UniqueHandle<IconTraits>;
+using UniqueImageList = UniqueHandle<ImageListTraits>;
+
+// A window's device context (GetDC) for the object's lifetime.
+class WindowDC {
+ public:
+  explicit WindowDC(HWND window) noexcept : Window_(window), DC_(::GetDC(window)) {}
+  WindowDC(const WindowDC&) = delete;
+  WindowDC& operator=(const WindowDC&) = delete;
+  ~WindowDC() {
+    if (DC_) ::ReleaseDC(Window_, DC_);
+  }
+  HDC get() const noexcept { return DC_; }
+  explicit operator bool() const noexcept { return DC_ != nullptr; }
+
+ private:
+  HWND Window_;
+  HDC DC_;
+};
+
+// BeginPaint .. EndPaint of WM_PAINT.
+class PaintScope {
+ public:
+  explicit PaintScope(HWND window) noexcept : Window_(window), DC_(::BeginPaint(window, &Paint_)) {}
+  PaintScope(const PaintScope&) = delete;
+  PaintScope& operator=(const PaintScope&) = delete;
+  ~PaintScope() { ::EndPaint(Window_, &Paint_); }
+  HDC dc() const noexcept { return DC_; }
+  const RECT& dirty() const noexcept { return Paint_.rcPaint; }
+
+ private:
+  HWND Window_;
+  PAINTSTRUCT Paint_{};
+  HDC DC_;
+};
+
+// An object selected into a DC; the previous one is selected back at the end,
+// so the object can be freed after the scope.
+class SelectedObject {
+ public:
+  SelectedObject(HDC dc, HGDIOBJ object) noexcept : DC_(dc), Previous_(::SelectObject(dc, object)) {}
+  SelectedObject(const SelectedObject&) = delete;
+  SelectedObject& operator=(const SelectedObject&) = delete;
+  ~SelectedObject() {
+    if (Previous_ && Previous_ != HGDI_ERROR) ::SelectObject(DC_, Previous_);
+  }
+
+ private:
+  HDC DC_;
+  HGDIOBJ Previous_;
+};
 
 // Locks a movable global memory block for the object's lifetime.
 class GlobalLock {
-public:
+ public:
   explicit GlobalLock(HGLOBAL block) noexcept : Block_(block), Data_(::GlobalLock(block)) {}
   GlobalLock(const GlobalLock&) = delete;
   GlobalLock& operator=(const GlobalLock&) = delete;
@@ -119,7 +210,7 @@ public:
   }
   void* data() const noexcept { return Data_; }
 
-private:
+ private:
   HGLOBAL Block_;
   void* Data_;
 };
@@ -127,7 +218,7 @@ private:
 // An owned COM interface pointer; put() for out-parameters.
 template <typename I>
 class ComPtr {
-public:
+ public:
   ComPtr() noexcept = default;
   ComPtr(ComPtr&& other) noexcept : Ptr_(std::exchange(other.Ptr_, nullptr)) {}
   ComPtr& operator=(ComPtr&& other) noexcept {
@@ -160,13 +251,13 @@ public:
     return result;
   }
 
-private:
+ private:
   I* Ptr_ = nullptr;
 };
 
 // COM initialised for the current thread while the object lives.
 class ScopedComInit {
-public:
+ public:
   ScopedComInit() noexcept : Result_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
   ScopedComInit(const ScopedComInit&) = delete;
   ScopedComInit& operator=(const ScopedComInit&) = delete;
@@ -175,7 +266,7 @@ public:
   }
   bool ok() const noexcept { return SUCCEEDED(Result_); }
 
-private:
+ private:
   HRESULT Result_;
 };
 

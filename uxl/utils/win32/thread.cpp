@@ -18,10 +18,13 @@ struct TPendingCall {
   win::UniqueEvent Done;
 };
 
+constexpr UINT WM_RUN_MAIN_THREAD_CALLS = WM_APP + 1;
+
 struct TMainThreadQueue {
   std::mutex Mutex;
   std::deque<TPendingCall*> Calls;
   win::UniqueEvent Pending{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  HWND Server = nullptr;  // guarded by Mutex
 };
 
 TMainThreadQueue& Queue() {
@@ -31,7 +34,9 @@ TMainThreadQueue& Queue() {
 
 }  // namespace
 
-HANDLE MainThreadCallsEvent() { return Queue().Pending.get(); }
+HANDLE MainThreadCallsEvent() {
+  return Queue().Pending.get();
+}
 
 void RunOnMainThread(const std::function<void()>& call) {
   if (IsMainThread()) {
@@ -44,6 +49,7 @@ void RunOnMainThread(const std::function<void()>& call) {
     std::lock_guard<std::mutex> lock(Queue().Mutex);
     Queue().Calls.push_back(&pending);
     ::SetEvent(Queue().Pending.get());
+    if (Queue().Server) ::PostMessageW(Queue().Server, WM_RUN_MAIN_THREAD_CALLS, 0, 0);
   }
   ::WaitForSingleObject(pending.Done.get(), INFINITE);
   if (pending.Error) std::rethrow_exception(pending.Error);
@@ -75,10 +81,14 @@ bool CheckSynchronize() {
 TWaitResult WaitForHandle(HANDLE handle, uint32_t timeoutMs) {
   if (!IsMainThread()) {
     switch (::WaitForSingleObject(handle, timeoutMs)) {
-      case WAIT_OBJECT_0: return wrSignaled;
-      case WAIT_TIMEOUT: return wrTimeout;
-      case WAIT_ABANDONED: return wrAbandoned;
-      default: return wrError;
+      case WAIT_OBJECT_0:
+        return wrSignaled;
+      case WAIT_TIMEOUT:
+        return wrTimeout;
+      case WAIT_ABANDONED:
+        return wrAbandoned;
+      default:
+        return wrError;
     }
   }
   uint32_t remaining = timeoutMs;
@@ -98,11 +108,31 @@ TWaitResult WaitForHandle(HANDLE handle, uint32_t timeoutMs) {
       ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
     }
     if (timeoutMs != WaitInfinite) {
-      const uint32_t elapsed = static_cast<uint32_t>(std::min<ULONGLONG>(::GetTickCount64() - started, slice));
+      const uint32_t elapsed =
+          static_cast<uint32_t>(std::min<ULONGLONG>(::GetTickCount64() - started, slice));
       remaining -= std::min(remaining, elapsed);
       if (remaining == 0) return ::WaitForSingleObject(handle, 0) == WAIT_OBJECT_0 ? wrSignaled : wrTimeout;
     }
   }
+}
+
+TMainThreadCallServer::TMainThreadCallServer() {
+  Window_ = CreateUtilityWindow(u"TUXLMainThreadCalls", u"", true,
+                                [](UINT message, WPARAM, LPARAM, LRESULT& result) {
+                                  if (message != WM_RUN_MAIN_THREAD_CALLS) return false;
+                                  CheckSynchronize();
+                                  result = 0;
+                                  return true;
+                                });
+  std::lock_guard<std::mutex> lock(Queue().Mutex);
+  Queue().Server = Window_.get();
+  // Calls queued before the server existed.
+  if (!Queue().Calls.empty()) ::PostMessageW(Queue().Server, WM_RUN_MAIN_THREAD_CALLS, 0, 0);
+}
+
+TMainThreadCallServer::~TMainThreadCallServer() {
+  std::lock_guard<std::mutex> lock(Queue().Mutex);
+  Queue().Server = nullptr;
 }
 
 TUXLThread::TUXLThread() {
@@ -110,7 +140,9 @@ TUXLThread::TUXLThread() {
   if (!Handle_) RaiseLastOSError();
 }
 
-TUXLThread::~TUXLThread() { Stop(); }
+TUXLThread::~TUXLThread() {
+  Stop();
+}
 
 void TUXLThread::Start() {
   if (Suspended_.exchange(false)) ::ResumeThread(Handle_.get());
@@ -121,7 +153,9 @@ void TUXLThread::Terminate() {
   Start();
 }
 
-bool TUXLThread::WaitFor(uint32_t timeoutMs) { return WaitForHandle(Handle_.get(), timeoutMs) == wrSignaled; }
+bool TUXLThread::WaitFor(uint32_t timeoutMs) {
+  return WaitForHandle(Handle_.get(), timeoutMs) == wrSignaled;
+}
 
 void TUXLThread::Stop() {
   if (!Handle_) return;

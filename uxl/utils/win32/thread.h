@@ -28,10 +28,25 @@ bool CheckSynchronize();
 // Signalled while calls are queued for the main thread (for message loops).
 HANDLE MainThreadCallsEvent();
 
+// While it lives, every message loop of the main thread runs the queued
+// calls: the window loops of the toolkit and the ones the system runs for a
+// modal box or a menu alike, since queuing a call posts a message to its
+// message-only window. Made once by the toolkit's start, on the main thread.
+class TMainThreadCallServer {
+ public:
+  TMainThreadCallServer();
+  TMainThreadCallServer(const TMainThreadCallServer&) = delete;
+  TMainThreadCallServer& operator=(const TMainThreadCallServer&) = delete;
+  ~TMainThreadCallServer();
+
+ private:
+  win::UniqueWindow Window_;
+};
+
 // A thread created suspended; Start lets it run. Derived classes must call
 // Stop() in their destructor before freeing anything Execute uses.
 class TUXLThread {
-public:
+ public:
   TUXLThread();
   TUXLThread(const TUXLThread&) = delete;
   TUXLThread& operator=(const TUXLThread&) = delete;
@@ -45,12 +60,12 @@ public:
   bool WaitFor(uint32_t timeoutMs);
   HANDLE Handle() const noexcept { return Handle_.get(); }
 
-protected:
+ protected:
   virtual void Execute() = 0;
   // Terminate, then wait for the end of the thread (idempotent).
   void Stop();
 
-private:
+ private:
   static DWORD WINAPI ThreadProc(void* self) noexcept;
 
   win::UniqueKernelHandle Handle_;

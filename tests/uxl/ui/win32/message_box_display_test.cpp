@@ -1,8 +1,8 @@
 // Message boxes as the user sees them: shown for real on this thread, found,
-// read and answered from a second thread. Needs a display (runs under Xvfb as
-// uxl_ui_display_tests; skips without one).
+// read and answered from a second thread. Display tests (under Xvfb, in
+// uxl_ui_display_tests).
 
-#include "tests/support/test_support.h"
+#include "tests/support/display_test.h"
 #include "tests/support/win32/ui_automation.h"
 #include "uxl/ui/message_dialogs.h"
 
@@ -62,11 +62,8 @@ bool IsClassicMessageBox(const ui::TDialogInfo& dialog) {
   return false;
 }
 
-class MessageBoxDisplay : public testing::Test {
+class MessageBoxShown : public testing::Test {
  protected:
-  void SetUp() override {
-    VESK_NEEDS_DISPLAY();
-  }
   void TearDown() override { UseTaskDialogs = true; }
 };
 
@@ -81,7 +78,7 @@ struct TBoxCase {
   int Result;
 };
 
-TEST_F(MessageBoxDisplay, ShowsButtonsCaptionAndTextAndReturnsThePressedButton) {
+VESK_DISPLAY_TEST_F(MessageBoxShown, ShowsButtonsCaptionAndTextAndReturnsThePressedButton) {
   const std::u16string text = u"First line of the message\r\nsecond line";
   const TBoxCase cases[] = {
       // The close query: OK and Cancel, Cancel the default.
@@ -134,7 +131,7 @@ TEST_F(MessageBoxDisplay, ShowsButtonsCaptionAndTextAndReturnsThePressedButton) 
   }
 }
 
-TEST_F(MessageBoxDisplay, TaskDialogShowsTheApplicationsButtonCaptions) {
+VESK_DISPLAY_TEST_F(MessageBoxShown, TaskDialogShowsTheApplicationsButtonCaptions) {
   struct Restore {
     std::u16string Ok = MsgDlgButtonCaption(mbcOK), Cancel = MsgDlgButtonCaption(mbcCancel);
     ~Restore() {
@@ -157,7 +154,7 @@ TEST_F(MessageBoxDisplay, TaskDialogShowsTheApplicationsButtonCaptions) {
 
 }  // namespace
 
-TEST_F(MessageBoxDisplay, BoxThatCannotBeShownAnswersNoButton) {
+VESK_DISPLAY_TEST_F(MessageBoxShown, BoxThatCannotBeShownAnswersNoButton) {
   // An owner window that is gone: the dialog manager refuses the box.
   HWND gone =
       ::CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);

@@ -1,0 +1,38 @@
+#pragma once
+// The toolkit's start: one object that program entry makes before any window
+// and keeps until the end. Nothing of the toolkit registers itself from a
+// static initializer: the linker drops what nothing references.
+
+#include "uxl/sys/win32/handles.h"
+#include "uxl/utils/win32/thread.h"
+
+#include <string_view>
+
+namespace uxl {
+
+// A system library loaded from System32 only, never from the program's or the
+// current folder (a setup is started from download folders full of planted DLLs).
+win::UniqueModule LoadSystemLibrary(const wchar_t* name) noexcept;
+
+class TUXLToolkit {
+ public:
+  // Loads the common controls and the rich edit control, registers their
+  // window classes, installs the application's exception handler (Windows 7
+  // or later) with the application's title as its caption, and starts
+  // serving the worker's main-thread calls in every message loop. Main thread only.
+  explicit TUXLToolkit(std::u16string_view applicationTitle);
+  TUXLToolkit(const TUXLToolkit&) = delete;
+  TUXLToolkit& operator=(const TUXLToolkit&) = delete;
+  // Removes the exception handler.
+  ~TUXLToolkit();
+
+  HMODULE CommonControls() const noexcept { return CommonControls_.get(); }
+  HMODULE RichEdit() const noexcept { return RichEdit_.get(); }
+
+ private:
+  win::UniqueModule CommonControls_;
+  win::UniqueModule RichEdit_;
+  TMainThreadCallServer CallServer_;
+};
+
+}  // namespace uxl
