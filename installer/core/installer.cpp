@@ -149,7 +149,7 @@ void TInstaller::StopThread() {
   thread.reset();
 }
 
-void TInstaller::RunFinishActions() {
+void TInstaller::RunFinishActions(const TSpawnProgram& spawn) {
   if (HasErrors() || Mode_ != imInstall) return;
   const TInstallerOptions autoUpdateRun = OptionBit(ioAuto) | OptionBit(ioUpdate) | OptionBit(ioRun);
   const bool byDefault = (Options_ & autoUpdateRun) == autoUpdateRun;
@@ -158,7 +158,7 @@ void TInstaller::RunFinishActions() {
     const TInstallerScriptFile& entry = *actions.Items(i);
     if (!Settings_->ReadBool(u"Actions", entry.Name, byDefault)) continue;
     // Failures to start are not reported: the run itself has succeeded.
-    SpawnProgram(Resources_->ExpandPath(entry.Name), u"");
+    spawn(Resources_->ExpandPath(entry.Name), u"");
   }
 }
 
