@@ -3,11 +3,17 @@
 // display (runs under Xvfb as uxl_ui_display_tests; skips without one).
 
 #include "tests/support/test_support.h"
+#include "tests/support/win32/ui_automation.h"
 #include "uxl/ui/form.h"
 #include "uxl/ui/message_loop.h"
+#include "uxl/ui/toolkit.h"
+#include "uxl/utils/exception.h"
 #include "uxl/utils/win32/registry.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 using namespace uxl;
 
@@ -84,6 +90,43 @@ TEST(FormDisplay, FollowsTheColorSchemeLiveAndTheDpi) {
   ::GetWindowRect(form.Check, &check);
   EXPECT_EQ(check.right - check.left, TScaleFactor::ForDpi(dpi * 3 / 2).Apply(200));
   EXPECT_EQ(check.bottom - check.top, TScaleFactor::ForDpi(dpi * 3 / 2).Apply(24));
+}
+
+// A form whose button's click handler fails.
+class TThrowingForm : public TTestForm {
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_COMMAND && reinterpret_cast<HWND>(lParam) == Check) {
+      ++Clicks;
+      throw EInvalidOperation(u"The click failed.");
+    }
+    return TTestForm::WindowProc(message, wParam, lParam);
+  }
+
+ public:
+  int Clicks = 0;
+};
+
+TEST(FormDisplay, AnExceptionInAClickHandlerIsShownAndTheProgramGoesOn) {
+  VESK_NEEDS_DISPLAY();
+  const TUXLToolkit toolkit(u"Gallery");
+  TThrowingForm form;
+  form.Create();
+  vesk_test::ui::TDialogInfo box;
+  std::thread answering([&] {
+    const HWND found = vesk_test::ui::WaitForDialog(::GetCurrentProcessId(), std::chrono::seconds(15));
+    if (!found) return;
+    box = vesk_test::ui::ReadDialog(found);
+    if (!vesk_test::ui::PressButton(found, u"OK")) ::PostMessageW(found, WM_CLOSE, 0, 0);
+  });
+  ::SendMessageW(form.Check, BM_CLICK, 0, 0);
+  answering.join();
+  EXPECT_EQ(form.Clicks, 1);
+  EXPECT_EQ(box.Caption, u"Gallery");
+  EXPECT_EQ(box.Text, u"The click failed.");
+  // The program goes on: the form is there and answers its controls.
+  ASSERT_TRUE(::IsWindow(form.Handle()));
+  EXPECT_EQ(::SendMessageW(form.Check, BM_GETCHECK, 0, 0), BST_CHECKED);
 }
 
 }  // namespace
