@@ -8,6 +8,8 @@
 #include "uxl/sys/locale.h"
 #include "uxl/sys/win32/win.h"
 #include "uxl/text/file_stream.h"
+#include "uxl/ui/application_exception.h"
+#include "uxl/ui/message_dialogs.h"
 #include "uxl/utils/exception.h"
 #include "uxl/utils/path.h"
 #include "uxl/utils/win32/filesystem.h"
@@ -35,8 +37,10 @@ bool OpenForWriting(std::u16string_view fileName, std::unique_ptr<uxl::TStream>&
 
 TInstallerExtractHelper::TInstallerExtractHelper()
     : AskFileInUse([](const std::u16string& question) {
-        return ::MessageBoxW(nullptr, uxl::win::W(question), L"",
-                             MB_ABORTRETRYIGNORE | MB_ICONWARNING | MB_DEFBUTTON2 | MB_TASKMODAL);
+        // The toolkit's box: captioned with the application's title, its
+        // buttons from the translatable caption table.
+        return uxl::ShowMessageBox(nullptr, question, uxl::ApplicationTitle(),
+                                   MB_ABORTRETRYIGNORE | MB_ICONWARNING | MB_DEFBUTTON2);
       }) {}
 
 void TInstallerExtractHelper::ExtractFile(const TInstallerScriptFile& entry) {

@@ -30,7 +30,7 @@ class TInstallerExtractHelper {
 
   // Asks the user what to do with a target that stays in use; answers with
   // the message-box result (IDABORT, IDRETRY, IDIGNORE). Always called on the
-  // main thread. A warning box with those buttons unless replaced.
+  // main thread. The toolkit's warning box with those buttons unless replaced.
   std::function<int(const std::u16string& question)> AskFileInUse;
 
  private:

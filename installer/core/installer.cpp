@@ -166,7 +166,7 @@ std::u16string TInstaller::FinishActionTarget(std::u16string_view name) {
   return Resources_->ExpandPath(name);
 }
 
-void TInstaller::RunFinishActions() {
+void TInstaller::RunFinishActions(const TSpawnProgram& spawn) {
   if (HasErrors() || Mode_ != imInstall) return;
   const TInstallerOptions autoUpdateRun = OptionBit(ioAuto) | OptionBit(ioUpdate) | OptionBit(ioRun);
   const bool byDefault = (Options_ & autoUpdateRun) == autoUpdateRun;
@@ -175,7 +175,7 @@ void TInstaller::RunFinishActions() {
     const TInstallerScriptFile& entry = *actions.Items(i);
     if (!Settings_->ReadBool(u"Actions", entry.Name, byDefault)) continue;
     // Failures to start are not reported: the run itself has succeeded.
-    SpawnProgram(FinishActionTarget(entry.Name), u"");
+    spawn(FinishActionTarget(entry.Name), u"");
   }
 }
 

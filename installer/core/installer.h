@@ -4,6 +4,7 @@
 // the transport of the worker's notifications to the main thread.
 
 #include "installer/core/notify.h"
+#include "installer/core/spawn.h"
 #include "uxl/sys/win32/handles.h"
 
 #include <cstdint>
@@ -61,7 +62,7 @@ class TInstaller {
   // Starts the worker once; with Wait, serves its notifications until it ends.
   void Start(bool wait);
   void StopThread();
-  void RunFinishActions();
+  void RunFinishActions(const TSpawnProgram& spawn);
   // What a finish action starts: a file of the installation when the script
   // names a path, else the name as written for the shell to find (a program
   // on the search path, a web address).

@@ -5,10 +5,8 @@
 
 namespace installer {
 
-std::function<std::u16string(TInstallerResources&)> LanguageDialog;
-
-std::u16string ChooseLanguageFile(TInstallerResources& resources) {
-  if (!Installer->HasOption(ioAuto) && LanguageDialog) return LanguageDialog(resources);
+std::u16string ChooseLanguageFile(TInstallerResources& resources, const TLanguageDialog& dialog) {
+  if (!Installer->HasOption(ioAuto) && dialog) return dialog(resources);
   // Without a window the preselection decides, as it would in the window.
   return SelectDefaultLanguageFile(resources, UserDefaultUILanguage());
 }

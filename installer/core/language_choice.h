@@ -9,12 +9,11 @@ namespace installer {
 
 class TInstallerResources;
 
-// The window that asks the user; empty until the wizard provides one. It
-// returns the chosen language file.
-extern std::function<std::u16string(TInstallerResources&)> LanguageDialog;
+// The window that asks the user; returns the chosen language file.
+using TLanguageDialog = std::function<std::u16string(TInstallerResources&)>;
 
-// The dialog's choice; in an automatic run (or when no window exists) the
-// file preselected for the user's interface language.
-std::u16string ChooseLanguageFile(TInstallerResources& resources);
+// The dialog's choice; in an automatic run (or without a dialog) the file
+// preselected for the user's interface language.
+std::u16string ChooseLanguageFile(TInstallerResources& resources, const TLanguageDialog& dialog);
 
 }  // namespace installer

@@ -4,6 +4,7 @@
 #include "installer/core/installer.h"
 #include "installer/core/product_info.h"
 #include "installer/core/resources.h"
+#include "installer/core/spawn.h"
 #include "installer/core/spawn_service.h"
 #include "installer/core/uninstaller_launch.h"
 #include "uxl/fileformats/string_list.h"
@@ -92,7 +93,8 @@ int RunSequence(const std::u16string& commandLine, const TSetupSystem& system) {
     }
   }
 
-  installer.Resources().LoadLanguage();
+  // No language window yet: the preselection for the user's language decides.
+  installer.Resources().LoadLanguage(TLanguageDialog());
 
   if (!installer.HasOption(ioSilent))
     throw EInstallerGeneralError(
@@ -105,7 +107,7 @@ int RunSequence(const std::u16string& commandLine, const TSetupSystem& system) {
     for (int i = 0; i < installer.Errors().Count(); ++i) text += installer.Errors().Strings(i) + u"\r\n";
     throw EInstallerInstallError(text);
   }
-  installer.RunFinishActions();
+  installer.RunFinishActions(&SpawnProgram);
   return ecSuccess;
 }
 

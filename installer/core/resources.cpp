@@ -128,8 +128,8 @@ std::u16string TInstallerResources::ExpandPath(std::u16string_view path) {
   return result;
 }
 
-void TInstallerResources::LoadLanguage() {
-  LoadLanguage(ChooseLanguageFile(*this));
+void TInstallerResources::LoadLanguage(const TLanguageDialog& dialog) {
+  LoadLanguage(ChooseLanguageFile(*this, dialog));
 }
 
 void TInstallerResources::LoadLanguage(std::u16string_view languageFile) {

@@ -3,6 +3,7 @@
 // language files and the chosen texts with their variables, images, and the
 // system's special folders.
 
+#include "installer/core/language_choice.h"
 #include "uxl/text/stream.h"
 
 #include <memory>
@@ -44,8 +45,8 @@ class TInstallerResources {
   // Variables expanded (backslash-n stays as it is), then made a valid path;
   // one without a drive is taken as relative to the destination.
   std::u16string ExpandPath(std::u16string_view path);
-  // English, then the chosen language merged over it.
-  void LoadLanguage();
+  // English, then the language the dialog chooses (see ChooseLanguageFile) merged over it.
+  void LoadLanguage(const TLanguageDialog& dialog);
   // The same with the language file given (for runs that choose without a window).
   void LoadLanguage(std::u16string_view languageFile);
 

@@ -6,13 +6,11 @@
 
 namespace installer {
 
+// How a run's programs are started (TInstaller::RunFinishActions).
 using TSpawnProgram = std::function<bool(std::u16string_view path, std::u16string_view parameters)>;
 
-// How programs are started; tests put a recorder here. Default: the spawn
-// service, so that the programs run at the user's level and not elevated.
-extern TSpawnProgram SpawnProgramHandler;
-
-// Opens Path with Parameters; false when it could not be handed on.
+// Opens Path with Parameters through the spawn service, so that the program
+// runs at the user's level and not elevated; false when it could not be handed on.
 bool SpawnProgram(std::u16string_view path, std::u16string_view parameters);
 
 }  // namespace installer

@@ -149,6 +149,7 @@ class FaultsTargetInUse : public FaultsTarget {
     const vesk_test::ui::TDialogInfo question = faults::AnswerBox(Run, button);
     std::vector<std::u16string> buttons;
     for (const auto& b : question.Buttons) buttons.push_back(vesk_test::ui::StripMnemonic(b.Text));
+    EXPECT_EQ(question.Caption, u"Setup");
     EXPECT_EQ(buttons, (std::vector<std::u16string>{u"Abort", u"Retry", u"Ignore"}));
     const vesk_test::ui::TControlInfo* retry = vesk_test::ui::FindButton(question, u"Retry");
     EXPECT_TRUE(retry && retry->IsDefault) << "Retry is not the default";

@@ -42,9 +42,7 @@ std::u16string& ApplicationTitle() {
 
 void HandleApplicationException(const std::exception_ptr& error) noexcept {
   try {
-    HWND owner = ::GetActiveWindow();
-    if (!owner && ModalHooks.MainWindow) owner = ModalHooks.MainWindow();
-    ShowMessageBox(owner, InnermostMessage(error), ApplicationTitle(), MB_ICONERROR | MB_OK);
+    ShowMessageBox(::GetActiveWindow(), InnermostMessage(error), ApplicationTitle(), MB_ICONERROR | MB_OK);
   } catch (...) {
     // The box itself failed: nothing is left to tell the user with.
   }

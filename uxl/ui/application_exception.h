@@ -11,7 +11,7 @@ namespace uxl {
 // not empty (the outermost one when none below it has a message).
 std::u16string InnermostMessage(const std::exception_ptr& error);
 
-// Shows the error in a box owned by the active (else the main) window,
+// Shows the error in a box owned by the active window,
 // captioned with the application's title, with the error icon and OK.
 void HandleApplicationException(const std::exception_ptr& error) noexcept;
 

@@ -10,7 +10,6 @@ namespace uxl {
 using win::W;
 
 bool UseTaskDialogs = true;
-TModalHooks ModalHooks;
 
 std::u16string& MsgDlgButtonCaption(TMsgDlgBtnCaption button) {
   static std::array<std::u16string, mbcCount> captions = {
@@ -110,24 +109,8 @@ int TUXLMessageTaskDialog::Execute(HWND owner) {
   return pressed > 0 ? pressed : 0;
 }
 
-namespace {
-// Tells the application about the modal box for as long as it is shown.
-class TModalScope {
- public:
-  TModalScope() {
-    if (ModalHooks.Started) ModalHooks.Started();
-  }
-  ~TModalScope() {
-    if (ModalHooks.Ended) ModalHooks.Ended();
-  }
-  TModalScope(const TModalScope&) = delete;
-  TModalScope& operator=(const TModalScope&) = delete;
-};
-}  // namespace
-
 int ShowMessageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT flags) {
-  if (!owner && ModalHooks.MainWindow) owner = ModalHooks.MainWindow();
-  const TModalScope modal;
+  if (!owner) owner = ::GetActiveWindow();
   const std::u16string t(text), c(caption);
   // Without task dialogs the system box still shows the message: an error
   // the user never sees would be lost. For the same reason a task dialog

@@ -14,8 +14,21 @@ namespace uxl {
 
 // Button captions of the toolkit, replaceable by the application (the
 // installer form puts its localized OK and Cancel here).
-enum TMsgDlgBtnCaption { mbcYes, mbcNo, mbcOK, mbcCancel, mbcAbort, mbcRetry, mbcIgnore, mbcAll,
-                         mbcNoToAll, mbcYesToAll, mbcHelp, mbcClose, mbcCount };
+enum TMsgDlgBtnCaption {
+  mbcYes,
+  mbcNo,
+  mbcOK,
+  mbcCancel,
+  mbcAbort,
+  mbcRetry,
+  mbcIgnore,
+  mbcAll,
+  mbcNoToAll,
+  mbcYesToAll,
+  mbcHelp,
+  mbcClose,
+  mbcCount
+};
 std::u16string& MsgDlgButtonCaption(TMsgDlgBtnCaption button);
 
 // When false, message boxes use the system message box even where task dialogs exist.
@@ -39,26 +52,20 @@ TMessageTaskDialogLayout MessageTaskDialogLayout(std::u16string_view caption, UI
 
 // A task dialog built from a message box's text, caption and flags.
 class TUXLMessageTaskDialog {
-public:
+ public:
   TUXLMessageTaskDialog(std::u16string_view text, std::u16string_view caption, UINT flags);
   // The pressed button's result code, or 0 when the dialog could not be shown.
   int Execute(HWND owner);
   const TMessageTaskDialogLayout& Layout() const noexcept { return Layout_; }
 
-private:
+ private:
   std::u16string Text_;
   TMessageTaskDialogLayout Layout_;
 };
 
-// Called around every modal box so that the application can disable its windows.
-struct TModalHooks {
-  void (*Started)() = nullptr;
-  void (*Ended)() = nullptr;
-  HWND (*MainWindow)() = nullptr;
-};
-extern TModalHooks ModalHooks;
-
-// The system message box's arguments and results (IDOK, IDCANCEL, ...).
+// The system message box's arguments and results (IDOK, IDCANCEL, ...). The
+// box is modal to Owner, which the system disables meanwhile; without an
+// owner, to the thread's active window.
 int ShowMessageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT flags);
 
 }  // namespace uxl

@@ -17,23 +17,11 @@ namespace {
 
 class EngineFinishActions : public TEngineTest {
  protected:
-  void SetUp() override {
-    TEngineTest::SetUp();
-    Saved_ = SpawnProgramHandler;
-    SpawnProgramHandler = [this](std::u16string_view path, std::u16string_view) {
-      Started.emplace_back(path);
-      return true;
-    };
-  }
-  void TearDown() override {
-    SpawnProgramHandler = Saved_;
-    TEngineTest::TearDown();
-  }
-
   std::vector<std::u16string> Started;
-
- private:
-  TSpawnProgram Saved_;
+  const TSpawnProgram Record = [this](std::u16string_view path, std::u16string_view) {
+    Started.emplace_back(path);
+    return true;
+  };
 };
 
 TEST_F(EngineFinishActions, DefaultIsOnOnlyForAnAutomaticUpdateWithRun) {
@@ -54,7 +42,7 @@ TEST_F(EngineFinishActions, DefaultIsOnOnlyForAnAutomaticUpdateWithRun) {
         std::string(c.CommandLine, c.CommandLine + std::char_traits<char16_t>::length(c.CommandLine)));
     Started.clear();
     TInstaller& installer = Make(c.CommandLine);
-    installer.RunFinishActions();
+    installer.RunFinishActions(Record);
     ASSERT_EQ(Started.size(), c.Started);
     if (!Started.empty()) {
       EXPECT_EQ(Started[0], installer.DestPath() + u"Readme.txt");
@@ -66,12 +54,12 @@ TEST_F(EngineFinishActions, DefaultIsOnOnlyForAnAutomaticUpdateWithRun) {
 TEST_F(EngineFinishActions, TheChoiceInSettingsWinsAndErrorsStartNothing) {
   TInstaller& installer = Make(u"");
   installer.Settings().WriteBool(u"Actions", u"$DEST\\Readme.txt", true);
-  installer.RunFinishActions();
+  installer.RunFinishActions(Record);
   EXPECT_EQ(Started.size(), 1u);
 
   Started.clear();
   installer.AddError(u"failed");
-  installer.RunFinishActions();
+  installer.RunFinishActions(Record);
   EXPECT_TRUE(Started.empty());
 }
 

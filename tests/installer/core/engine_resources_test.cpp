@@ -105,7 +105,7 @@ TEST_F(EngineResources, ChosenLanguageIsMergedOverEnglish) {
 
 TEST_F(EngineResources, LanguageIsAskedOnlyInAnInteractiveRun) {
   int asked = 0;
-  LanguageDialog = [&](TInstallerResources&) {
+  const TLanguageDialog dialog = [&](TInstallerResources&) {
     ++asked;
     return std::u16string(u"German.lng");
   };
@@ -117,11 +117,10 @@ TEST_F(EngineResources, LanguageIsAskedOnlyInAnInteractiveRun) {
   for (const auto& c : cases) {
     asked = 0;
     TInstallerResources& resources = Make(c.CommandLine).Resources();
-    resources.LoadLanguage();
+    resources.LoadLanguage(dialog);
     EXPECT_EQ(asked, c.Asked) << uxl::text::ToUtf8(c.CommandLine);
     EXPECT_EQ(resources.LanguageName(), c.Language) << uxl::text::ToUtf8(c.CommandLine);
   }
-  LanguageDialog = nullptr;
 }
 
 TEST_F(EngineResources, TextsExpandVariablesInOrder) {

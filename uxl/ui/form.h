@@ -1,0 +1,38 @@
+#pragma once
+// A top-level window of the toolkit holding real controls: dialog keyboard
+// navigation, the colour scheme of the system (followed live), and the
+// window's own scale factor (followed on WM_DPICHANGED).
+
+#include "uxl/ui/color_scheme.h"
+#include "uxl/ui/scaling.h"
+#include "uxl/ui/window.h"
+
+namespace uxl {
+
+class TUXLForm : public TUXLWindow {
+ public:
+  // Creates the window with a client area of ClientSize (pixels at 96 DPI).
+  void CreateForm(std::u16string_view className, std::u16string_view caption, SIZE clientSize);
+
+  TColorScheme ColorScheme() const noexcept { return Scheme_; }
+  const TUXLPalette& Palette() const noexcept { return Palette_; }
+  TScaleFactor ScaleFactor() const noexcept { return TScaleFactor::ForDpi(Dpi_); }
+  int Dpi() const noexcept { return Dpi_; }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // After the DPI changed: lay the controls out and make fonts for the new DPI.
+  virtual void ScaleChanged() {}
+  // After the scheme changed; the form repaints itself and its controls.
+  virtual void ColorSchemeChanged() {}
+
+ private:
+  void UpdateScheme();
+
+  TColorScheme Scheme_ = TColorScheme::Light;
+  TUXLPalette Palette_ = TUXLPalette::For(TColorScheme::Light);
+  win::UniqueBrush Background_;
+  int Dpi_ = 96;
+};
+
+}  // namespace uxl
