@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -228,10 +229,24 @@ void RefuseBadNames(const std::vector<Entry>& entries) {
   }
 }
 
-// Opens a package; its errors name the package.
-std::unique_ptr<TSetupPackageReader> OpenPackage(const std::u16string& fileName) {
-  return AtFile("cannot read", ToPath(fileName),
-                [&] { return std::make_unique<TSetupPackageReader>(fileName); });
+// The payload size the header of a package states; 0 when there is none.
+uint64_t StatedPayloadSize(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  unsigned char header[12] = {};
+  if (!file.read(reinterpret_cast<char*>(header), sizeof header)) return 0;
+  return header[8] | (header[9] << 8) | (header[10] << 16) | (uint64_t{header[11]} << 24);
+}
+
+// Opens a package, with a progress line while a large one is unpacked; its
+// errors name the package.
+std::unique_ptr<TSetupPackageReader> OpenPackage(const std::u16string& fileName, const Options& options,
+                                                 std::ostream& err) {
+  const fs::path path = ToPath(fileName);
+  const uint64_t size = options.Quiet ? 0 : StatedPayloadSize(path);
+  Progress progress(err, "unpacking", size >= kProgressThreshold);
+  return AtFile("cannot read", path, [&] {
+    return std::make_unique<TSetupPackageReader>(fileName, [&](uint64_t done) { progress.Show(done, size); });
+  });
 }
 
 int ParseLevel(const std::u16string& text) {
@@ -303,9 +318,10 @@ int Pack(const std::vector<std::u16string>& args, const Options& options, std::o
   return kExitOk;
 }
 
-int List(const std::vector<std::u16string>& args, std::ostream& out) {
+int List(const std::vector<std::u16string>& args, const Options& options, std::ostream& out,
+         std::ostream& err) {
   if (args.size() != 2) throw UsageError("list takes one package");
-  const auto package = OpenPackage(args[1]);
+  const auto package = OpenPackage(args[1], options, err);
   const TSetupPackageReader& reader = *package;
   const auto& table = reader.FileTable();
   for (int i = 0; i < table.Count(); ++i) {
@@ -330,7 +346,7 @@ int Extract(const std::vector<std::u16string>& args, const Options& options, std
   }
   if (!folder) throw UsageError("extract needs the output folder: -o DIR");
 
-  const auto package = OpenPackage(args[1]);
+  const auto package = OpenPackage(args[1], options, err);
   const TSetupPackageReader& reader = *package;
   const auto& table = reader.FileTable();
   if (names.empty()) {
@@ -371,9 +387,10 @@ int Extract(const std::vector<std::u16string>& args, const Options& options, std
   return kExitOk;
 }
 
-int Verify(const std::vector<std::u16string>& args, const Options& options, std::ostream& out) {
+int Verify(const std::vector<std::u16string>& args, const Options& options, std::ostream& out,
+           std::ostream& err) {
   if (args.size() != 2) throw UsageError("verify takes one package");
-  const auto package = OpenPackage(args[1]);
+  const auto package = OpenPackage(args[1], options, err);
   const TSetupPackageReader& reader = *package;
   if (!options.Quiet)
     out << Utf8(args[1]) << ": OK, " << Count(static_cast<size_t>(reader.FileTable().Count()), "file") << ", "
@@ -408,9 +425,9 @@ int Run(const std::vector<std::u16string>& commandLine, std::ostream& out, std::
       return kExitOk;
     }
     if (command == u"pack") return Pack(args, options, out, err);
-    if (command == u"list") return List(args, out);
+    if (command == u"list") return List(args, options, out, err);
     if (command == u"extract") return Extract(args, options, out, err);
-    if (command == u"verify") return Verify(args, options, out);
+    if (command == u"verify") return Verify(args, options, out, err);
     throw UsageError("unknown command \"" + Utf8(command) + "\"");
   } catch (const ToolError& e) {
     err << "ipk: " << e.what() << "\n";
