@@ -112,6 +112,21 @@ TEST_F(IpkTool, ExtractRefusesNamesThatLeaveTheFolder) {
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(Dir / u"evil.txt")));
 }
 
+// Large work shows a progress line on the error stream, never on the output
+// a script reads; quiet mode shows none.
+TEST_F(IpkTool, ProgressOnLargeWorkUnlessQuiet) {
+  const std::u16string big = Dir / u"big.bin";
+  vesk_test::WriteFileBytes(big, std::string(9 * 1024 * 1024, 'v'));
+  const Result packed = Ipk({u"pack", Package, u"--level", u"0", big});
+  ASSERT_EQ(0, packed.Code) << packed.Err;
+  EXPECT_NE(std::string::npos, packed.Err.find("ipk: compressing 100%\n")) << packed.Err;
+  const Result listed = Ipk({u"list", Package});
+  EXPECT_NE(std::string::npos, listed.Err.find("ipk: unpacking 100%\n")) << listed.Err;
+  EXPECT_EQ("big.bin\t9437184\t0\n", listed.Out);
+  for (const auto& command : {u"verify", u"list"})
+    EXPECT_EQ("", Ipk({command, u"--quiet", Package}).Err) << uxl::text::ToUtf8(command);
+}
+
 // Each way a maker can get the command line or the input wrong ends with its
 // own message and exit code, names the file it concerns, and reads as one
 // plain line (no system error header, no CR LF).
