@@ -174,7 +174,9 @@ TEST_F(IpkTool, MessagesAndExitCodes) {
     EXPECT_NE(std::string::npos, all.find(c.Says)) << all;
     EXPECT_EQ(std::string::npos, all.find('\r')) << all;
     EXPECT_EQ(std::string::npos, all.find("System Error")) << all;
-    if (c.Says.empty()) EXPECT_EQ("", all);
+    if (c.Says.empty()) {
+      EXPECT_EQ("", all);
+    }
   }
 }
 
