@@ -38,8 +38,8 @@ for _ in $(seq 1 "$rounds"); do
   awk '/^decode/ { printf "%.2f 0\n", $2 / 1000 }' "$work/bare" >>"$work/decode"
   rm -f "$work/p.ipk"; rm -rf "$work/out"
   measure pack "$ipk" pack "$work/p.ipk" --quiet --level "$level" "$work/product"
-  measure list "$ipk" list "$work/p.ipk"
-  measure verify "$ipk" verify "$work/p.ipk"
+  measure list "$ipk" list --quiet "$work/p.ipk"
+  measure verify "$ipk" verify --quiet "$work/p.ipk"
   measure extract "$ipk" extract "$work/p.ipk" --quiet -o "$work/out"
   diff -r "$work/product" "$work/out" >/dev/null
 done
