@@ -10,7 +10,7 @@ PACKAGES=(
   wine wine64 xvfb xdotool x11-apps imagemagick fonts-noto-core
   lzma-dev zlib1g-dev libz-mingw-w64-dev
   googletest libbenchmark-dev
-  nsis unzip python3 valgrind ccache
+  nsis unzip python3 valgrind ccache osslsigncode openssl time
 )
 
 missing=()

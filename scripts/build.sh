@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds both trees: host first (its ipk packs the sample
 # packages for the Windows build), then win64.
-# Usage: build.sh [--bench]   (build/host, build/win64, build/bench)
+# Usage: build.sh [--bench]   (build/host, build/tools, build/win64, build/bench)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VESK_BUILD_ROOT:-$root/build}"
@@ -34,10 +34,22 @@ configure "$build/host" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAK
   -DVESK_SANITIZE=ON -DVESK_FUZZ=ON
 cmake --build "$build/host" -j "$jobs"
 
+# The sanitizer build's ipk is for the tests; the packages are packed by an
+# optimized one, many times faster on large products.
+echo "== build: tools (optimized ipk)"
+configure "$build/tools" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DVESK_TESTS=OFF
+cmake --build "$build/tools" -j "$jobs" --target ipk
+
 echo "== build: win64 (mingw-w64)"
+host_ipk="$build/tools/tools/ipk/ipk"
 configure "$build/win64" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" \
-  -DVESK_HOST_IPK="$build/host/tools/ipk/ipk"
+  -DVESK_HOST_IPK="$host_ipk"
+# A tree configured before the optimized ipk existed still names the old one.
+if ! grep -q "^VESK_HOST_IPK:.*=$host_ipk\$" "$build/win64/CMakeCache.txt"; then
+  cmake "$build/win64" -DVESK_HOST_IPK="$host_ipk" >/dev/null
+fi
 cmake --build "$build/win64" -j "$jobs"
 
 if [ "$bench" = 1 ]; then

@@ -197,9 +197,7 @@ class TDecodeHelper {
   static constexpr size_t kSumStep = 1024 * 1024;
 
   bool CanRead() const { return !Reading_ && !InputEnded_ && Filled_ - Taken_ < kSlots; }
-  bool CanSum() const {
-    return Output_ && !Summing_ && !Final_ && Decoded_ - Summed_ >= kSumStep;
-  }
+  bool CanSum() const { return Output_ && !Summing_ && !Final_ && Decoded_ - Summed_ >= kSumStep; }
 
   // Reads and deciphers the next block into the ring; called with the lock
   // held, which it releases while it works.
@@ -284,7 +282,7 @@ void RaiseLzmaError(int code) {
 }
 
 uint32_t DecodeEncipheredLzma(uxl::TStream& source, uxl::TRC4State& cipher, uint32_t size,
-                              std::vector<uint8_t>& output) {
+                              std::vector<uint8_t>& output, const TLzmaProgress& progress) {
   output.clear();
   uint8_t props[LZMA_PROPS_SIZE];
   if (ReadFully(source, props, sizeof props) != sizeof props) return 0;
@@ -330,12 +328,13 @@ uint32_t DecodeEncipheredLzma(uxl::TStream& source, uxl::TRC4State& cipher, uint
     SizeT consumed = blockLen - blockPos;
     const SizeT before = decoder.dicPos;
     ELzmaStatus status;
-    const SRes result =
-        LzmaDec_DecodeToDic(&decoder, decoder.dicBufSize, block + blockPos, &consumed, LZMA_FINISH_ANY, &status);
+    const SRes result = LzmaDec_DecodeToDic(&decoder, decoder.dicBufSize, block + blockPos, &consumed,
+                                            LZMA_FINISH_ANY, &status);
     blockPos += consumed;
     if (result == SZ_ERROR_DATA) break;
     if (result != SZ_OK) RaiseLzmaError(result);
     helper.Decoded(decoder.dicPos);
+    if (progress) progress(decoder.dicPos);
     if (status == LZMA_STATUS_FINISHED_WITH_MARK) break;
     if (consumed == 0 && decoder.dicPos == before && (inputEnded || blockPos < blockLen)) break;
   }

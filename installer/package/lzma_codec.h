@@ -11,6 +11,9 @@
 
 namespace installer {
 
+// Called now and then with the payload bytes encoded or decoded so far.
+using TLzmaProgress = std::function<void(uint64_t done)>;
+
 // Raises EInvalidOperation "LZMA Error (Code)".
 [[noreturn]] void RaiseLzmaError(int code);
 
@@ -21,10 +24,7 @@ namespace installer {
 // Output grows only as far as the input can possibly decode to, so a forged
 // Size cannot make it allocate gigabytes. Returns the CRC-32 of Output.
 uint32_t DecodeEncipheredLzma(uxl::TStream& source, uxl::TRC4State& cipher, uint32_t size,
-                              std::vector<uint8_t>& output);
-
-// Called now and then with the input bytes consumed so far.
-using TLzmaProgress = std::function<void(uint64_t done)>;
+                              std::vector<uint8_t>& output, const TLzmaProgress& progress = {});
 
 // Encodes Input at Level (0 to 9) with the level's default properties and no
 // end marker, enciphers every block and writes it to Target. An encoder

@@ -44,12 +44,12 @@ TSetupPackageReader::TSetupPackageReader(uxl::TStream& stream) {
   Load(stream);
 }
 
-TSetupPackageReader::TSetupPackageReader(std::u16string_view fileName) {
+TSetupPackageReader::TSetupPackageReader(std::u16string_view fileName, const TLzmaProgress& progress) {
   const auto file = uxl::TUXLFileStream::OpenRead(fileName);
-  Load(*file);
+  Load(*file, progress);
 }
 
-void TSetupPackageReader::Load(uxl::TStream& stream) {
+void TSetupPackageReader::Load(uxl::TStream& stream, const TLzmaProgress& progress) {
   uint8_t header[SetupPackageHeaderSize];
   stream.ReadBuffer(header, sizeof header);
   if (std::memcmp(header, SetupPackageMagic.data(), SetupPackageMagic.size()) != 0)
@@ -61,7 +61,7 @@ void TSetupPackageReader::Load(uxl::TStream& stream) {
   uxl::TRC4State cipher;
   uxl::TRC4::Initialize(cipher, key.data(), key.size());
   auto& bytes = Data_.Bytes();
-  const uint32_t decodedCrc = DecodeEncipheredLzma(stream, cipher, size, bytes);
+  const uint32_t decodedCrc = DecodeEncipheredLzma(stream, cipher, size, bytes, progress);
   Data_.SetPosition(0);
   if (bytes.size() != size || decodedCrc != crc) throw ESetupPackageReadError();
   ReadFileTable();

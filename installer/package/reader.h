@@ -3,6 +3,7 @@
 // constructor; afterwards single files are copied out by name. One thread at a
 // time.
 
+#include "installer/package/lzma_codec.h"
 #include "installer/package/package.h"
 #include "uxl/text/memory_stream.h"
 #include "uxl/text/stream.h"
@@ -20,7 +21,8 @@ class TSetupPackageReader : public TCustomSetupPackage {
   // stream's read error when fewer than 12 bytes are there.
   explicit TSetupPackageReader(uxl::TStream& stream);
   // Reads the file, which others may keep open for reading and writing.
-  explicit TSetupPackageReader(std::u16string_view fileName);
+  // Progress, when given, hears the payload bytes decoded so far.
+  explicit TSetupPackageReader(std::u16string_view fileName, const TLzmaProgress& progress = {});
 #ifdef _WIN32
   // Reads the RCDATA resource ResourceName of Module (an HMODULE); raises
   // EResNotFound when the module has no such resource.
@@ -39,7 +41,7 @@ class TSetupPackageReader : public TCustomSetupPackage {
   bool ExtractView(std::u16string_view fileName, std::unique_ptr<uxl::TStream>& stream) const;
 
  private:
-  void Load(uxl::TStream& stream);
+  void Load(uxl::TStream& stream, const TLzmaProgress& progress = {});
   void ReadFileTable();
 };
 

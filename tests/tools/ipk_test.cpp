@@ -3,6 +3,7 @@
 #include "tests/support/test_support.h"
 #include "tools/ipk/ipk_tool.h"
 #include "uxl/text/memory_stream.h"
+#include "uxl/text/utf.h"
 
 #include <gtest/gtest.h>
 
@@ -111,25 +112,71 @@ TEST_F(IpkTool, ExtractRefusesNamesThatLeaveTheFolder) {
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(Dir / u"evil.txt")));
 }
 
-TEST_F(IpkTool, UsageErrors) {
+// Large work shows a progress line on the error stream, never on the output
+// a script reads; quiet mode shows none.
+TEST_F(IpkTool, ProgressOnLargeWorkUnlessQuiet) {
+  const std::u16string big = Dir / u"big.bin";
+  vesk_test::WriteFileBytes(big, std::string(9 * 1024 * 1024, 'v'));
+  const Result packed = Ipk({u"pack", Package, u"--level", u"0", big});
+  ASSERT_EQ(0, packed.Code) << packed.Err;
+  EXPECT_NE(std::string::npos, packed.Err.find("ipk: compressing 100%\n")) << packed.Err;
+  const Result listed = Ipk({u"list", Package});
+  EXPECT_NE(std::string::npos, listed.Err.find("ipk: unpacking 100%\n")) << listed.Err;
+  EXPECT_EQ("big.bin\t9437184\t0\n", listed.Out);
+  for (const auto& command : {u"verify", u"list"})
+    EXPECT_EQ("", Ipk({command, u"--quiet", Package}).Err) << uxl::text::ToUtf8(command);
+}
+
+// Each way a maker can get the command line or the input wrong ends with its
+// own message and exit code, names the file it concerns, and reads as one
+// plain line (no system error header, no CR LF).
+TEST_F(IpkTool, MessagesAndExitCodes) {
+  const std::u16string xml = Dir / u"Install.xml";
+  const std::u16string empty = Dir / u"empty";
+  std::filesystem::create_directories(std::filesystem::path(empty));
+  const std::u16string missing = Dir / u"missing.ipk";
   struct Case {
     std::vector<std::u16string> Args;
     int Code;
-    const char* Says;
+    std::string Says;
   };
   const Case cases[] = {
       {{u"--help"}, 0, "ipk pack OUT"},
+      {{u"pack", u"--help"}, 0, "ipk pack OUT"},
+      {{u"--version"}, 0, "ipk 1."},
       {{}, 2, "no command given"},
       {{u"unpack"}, 2, "unknown command"},
       {{u"pack", u"x.ipk"}, 2, "at least one file"},
       {{u"pack", u"x.ipk", u"--level", u"12", u"a"}, 2, "0 to 9"},
+      {{u"pack", u"x.ipk", u"--levle", u"4", u"a"}, 2, "unknown option \"--levle\""},
       {{u"extract", u"x.ipk"}, 2, "-o DIR"},
-      {{u"pack", u"x.ipk", u"no-such-file"}, 1, "no such file or folder"},
+      {{u"pack", Package, u"no-such-file"}, 1, "no such file or folder: \"no-such-file\""},
+      {{u"pack", Package, u"..\\evil.txt=" + xml},
+       1,
+       "\"..\\evil.txt\" (" + uxl::text::ToUtf8(xml) + ") is not a safe"},
+      {{u"pack", Package, u"C:\\evil.txt=" + xml},
+       1,
+       "\"C:\\evil.txt\" (" + uxl::text::ToUtf8(xml) + ") is not a safe"},
+      {{u"pack", Package, empty}, 1, "nothing to pack"},
+      {{u"pack", Package, u"--allow-empty", empty}, 0, "packed 0 files (8 bytes of payload)"},
+      {{u"pack", Dir / u"setup", xml}, 1, "\"" + uxl::text::ToUtf8(Dir / u"setup") + "\" is a folder"},
+      {{u"pack", Package, xml}, 0, "packed 1 file (56 bytes of payload)"},
+      {{u"verify", Package}, 0, ": OK, 1 file, 56 bytes of payload"},
+      {{u"verify", u"-q", Package}, 0, ""},
+      {{u"list", missing}, 1, "cannot read \"" + uxl::text::ToUtf8(missing) + "\": "},
+      {{u"verify", xml}, 1, "cannot read \"" + uxl::text::ToUtf8(xml) + "\": "},
+      {{u"extract", Package, u"-o", xml + kSep + u"sub"}, 1, "cannot write \"" + uxl::text::ToUtf8(xml)},
   };
   for (const auto& c : cases) {
     const Result r = Ipk(c.Args);
-    EXPECT_EQ(c.Code, r.Code) << c.Says;
-    EXPECT_NE(std::string::npos, (r.Out + r.Err).find(c.Says)) << r.Out << r.Err;
+    const std::string all = r.Out + r.Err;
+    EXPECT_EQ(c.Code, r.Code) << c.Says << "\n" << all;
+    EXPECT_NE(std::string::npos, all.find(c.Says)) << all;
+    EXPECT_EQ(std::string::npos, all.find('\r')) << all;
+    EXPECT_EQ(std::string::npos, all.find("System Error")) << all;
+    if (c.Says.empty()) {
+      EXPECT_EQ("", all);
+    }
   }
 }
 

@@ -1,0 +1,68 @@
+// A product that is not the player, made as docs/own-product.md tells a
+// maker: its own SETUP and PRODUCT folders and a product definition of a few
+// lines (tests/data/minimal-product). It installs and uninstalls without a
+// trace of the player and leaves nothing of itself behind.
+
+#include "tests/e2e/e2e_support.h"
+
+#include "tests/support/test_support.h"
+#include "uxl/sys/win32/win.h"
+#include "uxl/text/utf.h"
+#include "uxl/utils/win32/filesystem.h"
+#include "uxl/utils/win32/shell.h"
+
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <string>
+
+namespace e2e {
+namespace {
+
+class OwnProduct : public ::testing::Test {
+ protected:
+  void SetUp() override { Clean(); }
+  void TearDown() override { Clean(); }
+  void Clean() {
+    DeleteUninstallEntry(u"TinyNotes");
+    RemoveTree(StartMenu());
+  }
+  static std::u16string StartMenu() { return uxl::GetSpecialFolder(CSIDL_COMMON_PROGRAMS) + u"Tiny Notes\\"; }
+
+  vesk_test::ScratchDir Scratch;
+  std::u16string Folder = Scratch / u"Tiny Notes\\";
+};
+
+TEST_F(OwnProduct, InstallsAndUninstallsWithNothingOfThePlayer) {
+  const std::u16string setup = BuiltProgram("VESK_TINY_SETUP_EXE");
+  // Without its trailing backslash, which would escape the closing quote.
+  std::u16string quoted(1, u'"');
+  quoted.append(Folder, 0, Folder.size() - 1);
+  quoted.push_back(u'"');
+  ASSERT_EQ(RunSetup(setup, u"/AUTO=" + quoted + u" /SILENT"), 0);
+  for (const auto* file : {u"Notes.txt", u"Help\\Help.txt", u"Uninstall.exe", u"Uninstall.dat"})
+    EXPECT_TRUE(uxl::FileExists(Folder + file)) << uxl::text::ToUtf8(file);
+  EXPECT_FALSE(uxl::FileExists(Folder + u"Vesk.ini"));
+  const std::u16string link = StartMenu() + u"Uninstall Tiny Notes.lnk";
+  ASSERT_TRUE(uxl::FileExists(link));
+  EXPECT_EQ(Folder + u"Uninstall.exe", uxl::GetShortcutTarget(link));
+  // The entry is named after the product without its blanks.
+  EXPECT_EQ(u"1.20.0.1200", UninstallValue(u"TinyNotes", u"DisplayVersion").Text);
+  EXPECT_FALSE(UninstallEntryExists(u"Vesk"));
+
+  ASSERT_EQ(RunSetup(Folder + u"Uninstall.exe", u"/AUTO /SILENT /PATH=" + quoted), 0);
+  EXPECT_FALSE(UninstallEntryExists(u"TinyNotes"));
+  EXPECT_FALSE(uxl::FileExists(link));
+  EXPECT_FALSE(uxl::DirectoryExists(StartMenu()));
+  // The running uninstaller's own file goes at the next start of Windows.
+  uxl::TUXLStringList left;
+  if (uxl::DirectoryExists(Folder)) {
+    uxl::TUXLSearch search(left);
+    search.SetFolder(Folder);
+    search.Start(true);
+  }
+  EXPECT_EQ(0, left.Count()) << uxl::text::ToUtf8(left.Count() ? left.Strings(0) : u"");
+}
+
+}  // namespace
+}  // namespace e2e
