@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace installer {
 
@@ -16,5 +17,9 @@ extern std::function<std::u16string(TInstallerResources&)> LanguageDialog;
 // The dialog's choice; in an automatic run (or when no window exists) the
 // file preselected for the user's interface language.
 std::u16string ChooseLanguageFile(TInstallerResources& resources);
+// The language file called Name without its extension (case ignored), as
+// /LANG=<name> gives it; raises EInstallerRefusedError (ecInvalidCommandLine)
+// listing the setup's languages when there is none.
+std::u16string LanguageFileByName(TInstallerResources& resources, std::u16string_view name);
 
 }  // namespace installer

@@ -2,10 +2,13 @@
 
 #include "installer/core/errors.h"
 #include "installer/core/installer.h"
+#include "installer/core/language_choice.h"
 #include "installer/core/product_info.h"
 #include "installer/core/resources.h"
+#include "installer/core/run_lock.h"
 #include "installer/core/spawn_service.h"
 #include "installer/core/uninstaller_launch.h"
+#include "installer/core/usage.h"
 #include "uxl/fileformats/string_list.h"
 #include "uxl/sys/locale.h"
 #include "uxl/text/text_utils.h"
@@ -29,11 +32,15 @@ namespace {
 
 // Released when the process ends, after the sequence: a worker thread still
 // running is stopped first, then the spawn window this process made goes.
+// The run lock goes last: nobody else starts until this run has let go of
+// everything.
 struct TProcessObjects {
+  std::unique_ptr<TInstallerRunLock> RunLock;
   std::unique_ptr<TInstaller> Installer;
   ~TProcessObjects() {
     Installer.reset();
     TInstallerSpawnService::Finalize();
+    RunLock.reset();
   }
 };
 
@@ -60,6 +67,12 @@ int RunSequence(const std::u16string& commandLine, const TSetupSystem& system) {
   // Make sure the spawn state goes at the end of the process with the installer.
   ProcessObjects();
 
+  if (TUXLCommandLineProcessor::HasSwitch(commandLine, u"?") ||
+      TUXLCommandLineProcessor::HasSwitch(commandLine, u"HELP")) {
+    ShowUsage();
+    return ecSuccess;
+  }
+
   if (uxl::WindowsVersion().IsWindowsVistaOrLater) {
     std::u16string value;
     if (TUXLCommandLineProcessor::HasSwitch(commandLine, u"SKIPUAC", value)) {
@@ -75,8 +88,19 @@ int RunSequence(const std::u16string& commandLine, const TSetupSystem& system) {
   }
   if (!hasRights()) throw EInstallerNoAdminRightsError();
 
+  // The uninstaller restarted from the temporary folder continues the run of
+  // the one that started it, which may not have ended yet.
+  const bool uninstallerCopy =
+      IsRunningAsUninstaller() && TUXLCommandLineProcessor::HasSwitch(commandLine, u"PATH");
+  ProcessObjects().RunLock = std::make_unique<TInstallerRunLock>(uninstallerCopy ? 30000 : 0);
+
   ProcessObjects().Installer = std::make_unique<TInstaller>(commandLine);
   TInstaller& installer = *ProcessObjects().Installer;
+
+  // An unknown language is refused before the run does anything.
+  std::u16string languageFile;
+  if (TUXLCommandLineProcessor::HasSwitch(commandLine, u"LANG", languageFile))
+    languageFile = LanguageFileByName(installer.Resources(), languageFile);
 
   if (installer.Mode() == imUninstall) {
     std::u16string path;
@@ -92,7 +116,10 @@ int RunSequence(const std::u16string& commandLine, const TSetupSystem& system) {
     }
   }
 
-  installer.Resources().LoadLanguage();
+  if (languageFile.empty())
+    installer.Resources().LoadLanguage();
+  else
+    installer.Resources().LoadLanguage(languageFile);
 
   if (!installer.HasOption(ioSilent))
     throw EInstallerGeneralError(
@@ -112,8 +139,12 @@ int RunSequence(const std::u16string& commandLine, const TSetupSystem& system) {
 }  // namespace
 
 int RunSetup(const TSetupSystem& system) noexcept {
+  int exitCode = ecFailed;
   try {
-    return RunSequence(TUXLCommandLineProcessor::GetParams(), system);
+    exitCode = RunSequence(TUXLCommandLineProcessor::GetParams(), system);
+  } catch (const EInstallerRefusedError& e) {
+    ShowError(e.Message());
+    exitCode = e.ExitCode;
   } catch (const uxl::Exception& e) {
     ShowError(e.Message());
   } catch (const std::exception& e) {
@@ -121,7 +152,7 @@ int RunSetup(const TSetupSystem& system) noexcept {
   } catch (...) {
     ShowError(u"Unknown error");
   }
-  return ecFailed;
+  return exitCode;
 }
 
 }  // namespace installer
