@@ -1,4 +1,5 @@
 #include "installer/core/action_extract.h"
+#include "installer/core/run_log.h"
 
 #include "installer/core/application_repository.h"
 #include "installer/core/file_helpers.h"
@@ -27,8 +28,7 @@ constexpr std::u16string_view UninstallSection = u"Uninstall";
 // true for whatever folder the uninstaller is later told to clean.
 std::u16string RecordedPath(std::u16string_view path) {
   const std::u16string& dest = Installer->DestPath();
-  if (uxl::sys::StartsText(path, dest))
-    return std::u16string(path.substr(dest.size()));
+  if (uxl::sys::StartsText(path, dest)) return std::u16string(path.substr(dest.size()));
   return std::u16string(path);
 }
 
@@ -84,6 +84,7 @@ void TInstallerActionExtract::WriteUninstallData(std::u16string_view dest,
   TSetupPackageBuilder builder(SetupPackageKeySeed);
   builder.Add(text, u"Uninstall.ini");
   builder.SaveToFile(dat, 4);
+  LogLine(u"Wrote " + dat);
 
   if (Installer->HasOption(ioPortable)) return;
 

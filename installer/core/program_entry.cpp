@@ -6,6 +6,7 @@
 #include "installer/core/product_info.h"
 #include "installer/core/resources.h"
 #include "installer/core/run_lock.h"
+#include "installer/core/run_log.h"
 #include "installer/core/spawn_service.h"
 #include "installer/core/uninstaller_launch.h"
 #include "installer/core/usage.h"
@@ -22,6 +23,7 @@
 #include <shlobj.h>
 
 #include <exception>
+#include <iterator>
 #include <memory>
 
 namespace installer {
@@ -50,10 +52,34 @@ TProcessObjects& ProcessObjects() {
 }
 
 void ShowError(const std::u16string& message) noexcept {
+  LogLine(u"Setup box: " + message);
   try {
     uxl::ShowMessageBox(nullptr, message, u"Setup", MB_ICONERROR);
   } catch (...) {
     // Nothing more can be told to anyone.
+  }
+}
+
+// What the log of a run starts with, once the installer has read its switches.
+void LogRunSettings(TInstaller& installer) {
+  if (!RunLogOpen()) return;
+  static constexpr std::u16string_view OptionNames[] = {u"AUTO", u"PORTABLE", u"UPDATE",
+                                                        u"SILENT", u"RUN", u"NOBACKUP"};
+  std::u16string options;
+  for (unsigned bit = 0; bit < std::size(OptionNames); ++bit) {
+    if (!installer.HasOption(bit)) continue;
+    options.append(u" ").append(OptionNames[bit]);
+  }
+  TInstallerProductInfo& product = installer.ProductInfo();
+  LogLine(u"Product: " + product.GetName() + u" " + product.GetFullVersion());
+  std::u16string mode = installer.Mode() == imUninstall ? u"Mode: uninstall, options:" : u"Mode: install, options:";
+  LogLine(mode.append(options.empty() ? std::u16string_view(u" none") : std::u16string_view(options)));
+  if (installer.Mode() == imInstall) {
+    LogLine(u"Destination: " + installer.DestPath());
+    const int32_t installed = product.GetInstalledVersion();
+    std::u16string found = u"Installed there: ";
+    LogLine(installed ? found.append(u"version ").append(product.GetInstalledVersionText())
+                      : found.append(u"nothing"));
   }
 }
 
@@ -94,8 +120,17 @@ int RunSequence(const std::u16string& commandLine, const TSetupSystem& system) {
       IsRunningAsUninstaller() && TUXLCommandLineProcessor::HasSwitch(commandLine, u"PATH");
   ProcessObjects().RunLock = std::make_unique<TInstallerRunLock>(uninstallerCopy ? 30000 : 0);
 
+  std::u16string logFile;
+  if (TUXLCommandLineProcessor::HasSwitch(commandLine, u"LOG", logFile)) {
+    if (logFile.empty() || !OpenRunLog(logFile, uninstallerCopy))
+      throw EInstallerRefusedError(u"Cannot write the log file \"" + logFile + u"\".", ecInvalidCommandLine);
+  }
+  LogLine(u"Program: " + uxl::GetExeFileName());
+  LogLine(u"Command line: " + commandLine);
+
   ProcessObjects().Installer = std::make_unique<TInstaller>(commandLine);
   TInstaller& installer = *ProcessObjects().Installer;
+  LogRunSettings(installer);
 
   // An unknown language is refused before the run does anything.
   std::u16string languageFile;
@@ -107,10 +142,12 @@ int RunSequence(const std::u16string& commandLine, const TSetupSystem& system) {
     if (TUXLCommandLineProcessor::HasSwitch(commandLine, u"PATH", path) && !path.empty() &&
         uxl::DirectoryExists(path)) {
       installer.SetDestPath(path);
+      LogLine(u"Removing the product from: " + installer.DestPath());
     } else {
       const std::u16string exeFolder = uxl::IncludeTrailingPathDelimiter(uxl::GetExeFolder());
       if (uxl::sys::SameText(uxl::GetTempFolder(), exeFolder))
         throw EInstallerMysteryError(u"Cannot Start the Uninstaller");
+      LogLine(u"Restarting the uninstaller from the temporary folder");
       RelaunchFromTempFolder();
       return ecSuccess;
     }
@@ -120,6 +157,7 @@ int RunSequence(const std::u16string& commandLine, const TSetupSystem& system) {
     installer.Resources().LoadLanguage();
   else
     installer.Resources().LoadLanguage(languageFile);
+  LogLine(u"Language: " + installer.Resources().LanguageName());
 
   if (!installer.HasOption(ioSilent))
     throw EInstallerGeneralError(
@@ -152,6 +190,8 @@ int RunSetup(const TSetupSystem& system) noexcept {
   } catch (...) {
     ShowError(u"Unknown error");
   }
+  LogLine(u"Exit code: " + uxl::IntToStr(exitCode));
+  CloseRunLog();
   return exitCode;
 }
 

@@ -5,6 +5,7 @@
 #include "installer/core/installer.h"
 #include "installer/core/product_info.h"
 #include "installer/core/resources.h"
+#include "installer/core/run_log.h"
 #include "installer/core/summary_builder.h"
 #include "installer/product/backup_file_list.h"
 #include "installer/product/product_files.h"
@@ -175,6 +176,8 @@ void TInstallerActionPrepare::Backup(uxl::TUXLStringList& deleteList) {
     ReportProgress();
   }
   archive.Close();
+  LogLine(u"Backup archive " + GetBackupArchiveName() + u" (" +
+          uxl::IntToStr(static_cast<int64_t>(uxl::GetFileSize(GetBackupArchiveName()))) + u" bytes)");
 }
 
 void TInstallerActionPrepare::KeepUserContent(uxl::TUXLStringList& deleteList) {

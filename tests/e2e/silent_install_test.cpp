@@ -2,9 +2,11 @@
 #include "tests/e2e/faults_support.h"
 
 #include "tests/support/test_support.h"
+#include "uxl/fileformats/string_list.h"
 #include "uxl/sys/win32/win.h"
 #include "uxl/text/utf.h"
 #include "uxl/utils/win32/filesystem.h"
+#include "uxl/utils/win32/registry.h"
 #include "uxl/utils/win32/shell.h"
 
 #include <gtest/gtest.h>
@@ -150,7 +152,7 @@ TEST_F(SilentInstall, ASecondInstallReplacesTheUninstallerAndItsRecord) {
 }
 
 // A deployment tool's runs: switches quoted whole, the language chosen on the
-// command line, the switch list, one run at a time.
+// command line, the switch list, one run at a time and the log.
 
 TEST_F(SilentInstall, SwitchesQuotedWholeAreReadAsSwitches) {
   // What a launcher that quotes each argument with a blank in it passes
@@ -253,6 +255,47 @@ TEST_F(SilentInstall, OneRunAtATime) {
       << codes[0] << " " << codes[1];
   ExpectFamilyInstalled(folder, u"EN");
   EXPECT_EQ(UninstallRecord(folder)->ReadSectionText(u"Uninstall"), ExpectedRecord());
+}
+
+TEST_F(SilentInstall, TheLogListsEveryFileAndRegistryValueAndTheExitCode) {
+  const std::u16string folder = Scratch / u"Vesk\\";
+  const std::u16string log = Scratch / u"New Folder\\Deep\\setup.log";
+  ASSERT_EQ(Install(u"/SILENT /LOG=\"" + log + u"\"", folder), 0);
+  const std::vector<uint8_t> bytes = FileBytes(log);
+  const std::string text(bytes.begin(), bytes.end());
+  ASSERT_FALSE(text.empty());
+
+  uxl::TUXLStringList files;
+  uxl::TUXLSearch search(files);
+  search.SetFolder(folder);
+  search.Start(true);
+  files.Add(CommonFiles() + u"Sample.m3u");
+  ASSERT_GE(files.Count(), 8);
+  for (int i = 0; i < files.Count(); ++i) {
+    const std::string path = std::string(" ").append(uxl::text::ToUtf8(files.Strings(i)));
+    EXPECT_TRUE(text.find(path + " ") != std::string::npos || text.find(path + "\r\n") != std::string::npos)
+        << path << " not in:\n"
+        << text;
+  }
+
+  const std::u16string key = u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vesk";
+  const uxl::win::UniqueKey entry = uxl::RegistryOpenKeyRead(HKEY_LOCAL_MACHINE, key);
+  ASSERT_TRUE(entry);
+  int values = 0;
+  for (DWORD index = 0;; ++index, ++values) {
+    wchar_t name[256];
+    DWORD length = 256;
+    if (::RegEnumValueW(entry.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+        ERROR_SUCCESS)
+      break;
+    std::string line = "Registry value HKLM\\";
+    line.append(uxl::text::ToUtf8(key)).append(" ");
+    line.append(uxl::text::ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(name), length))).append(" = ");
+    EXPECT_NE(text.find(line), std::string::npos) << line << " not in:\n" << text;
+  }
+  EXPECT_EQ(values, 10);
+  EXPECT_NE(text.find("Destination: " + uxl::text::ToUtf8(folder)), std::string::npos);
+  EXPECT_TRUE(text.ends_with("Exit code: 0\r\n")) << text;
 }
 
 // Run by its own ctest entry, whose Wine processes get a Russian locale
