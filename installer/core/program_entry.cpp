@@ -63,8 +63,8 @@ void ShowError(const std::u16string& message) noexcept {
 // What the log of a run starts with, once the installer has read its switches.
 void LogRunSettings(TInstaller& installer) {
   if (!RunLogOpen()) return;
-  static constexpr std::u16string_view OptionNames[] = {u"AUTO", u"PORTABLE", u"UPDATE",
-                                                        u"SILENT", u"RUN", u"NOBACKUP"};
+  static constexpr std::u16string_view OptionNames[] = {u"AUTO",   u"PORTABLE", u"UPDATE",
+                                                        u"SILENT", u"RUN",      u"NOBACKUP"};
   std::u16string options;
   for (unsigned bit = 0; bit < std::size(OptionNames); ++bit) {
     if (!installer.HasOption(bit)) continue;
@@ -72,7 +72,8 @@ void LogRunSettings(TInstaller& installer) {
   }
   TInstallerProductInfo& product = installer.ProductInfo();
   LogLine(u"Product: " + product.GetName() + u" " + product.GetFullVersion());
-  std::u16string mode = installer.Mode() == imUninstall ? u"Mode: uninstall, options:" : u"Mode: install, options:";
+  std::u16string mode =
+      installer.Mode() == imUninstall ? u"Mode: uninstall, options:" : u"Mode: install, options:";
   LogLine(mode.append(options.empty() ? std::u16string_view(u" none") : std::u16string_view(options)));
   if (installer.Mode() == imInstall) {
     LogLine(u"Destination: " + installer.DestPath());

@@ -290,7 +290,8 @@ TEST_F(SilentInstall, TheLogListsEveryFileAndRegistryValueAndTheExitCode) {
       break;
     std::string line = "Registry value HKLM\\";
     line.append(uxl::text::ToUtf8(key)).append(" ");
-    line.append(uxl::text::ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(name), length))).append(" = ");
+    line.append(uxl::text::ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(name), length)))
+        .append(" = ");
     EXPECT_NE(text.find(line), std::string::npos) << line << " not in:\n" << text;
   }
   EXPECT_EQ(values, 10);
