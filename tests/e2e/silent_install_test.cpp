@@ -299,6 +299,48 @@ TEST_F(SilentInstall, TheLogListsEveryFileAndRegistryValueAndTheExitCode) {
   EXPECT_TRUE(text.ends_with("Exit code: 0\r\n")) << text;
 }
 
+// The boxes of those runs, read as a person reads them.
+class SilentInstallDisplay : public SilentInstall {
+ protected:
+  void SetUp() override {
+    VESK_NEEDS_DISPLAY();
+    SilentInstall::SetUp();
+  }
+};
+
+TEST_F(SilentInstallDisplay, TheBoxesSayWhatTheSwitchesDid) {
+  const std::u16string folder = Scratch / u"Vesk";
+  const std::u16string install = u"/AUTO=\"" + folder + u"\" /SILENT";
+  struct TCase {
+    const char* Name;
+    std::u16string Parameters;
+    bool HoldTheRunLock;
+    const char* Text;
+    int64_t ExitCode;
+  };
+  const TCase cases[] = {
+      {"help", u"/?", false, "/LOG=\"<file>\"  write a UTF-8 log", 0},
+      {"unknown language", u"/LANG=Klingon " + install, false,
+       "This setup has no language \"Klingon\". Languages it has: English, Russian.", 1639},
+      {"another run", install, true, "Another setup or uninstaller of the product is running.", 1618},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const HANDLE other = c.HoldTheRunLock ? ::CreateMutexW(nullptr, TRUE, L"Global\\VeskSetup.Run") : nullptr;
+    const faults::TStarted run = faults::Start(Setup, u"\"" + Setup + u"\" " + c.Parameters);
+    ASSERT_TRUE(run);
+    const vesk_test::ui::TDialogInfo box = faults::AnswerBox(run, u"OK");
+    EXPECT_EQ(uxl::text::ToUtf8(box.Caption), "Setup");
+    EXPECT_NE(uxl::text::ToUtf8(box.Text).find(c.Text), std::string::npos) << uxl::text::ToUtf8(box.Text);
+    EXPECT_EQ(run.Wait(30000), c.ExitCode);
+    if (other) {
+      ::ReleaseMutex(other);
+      ::CloseHandle(other);
+    }
+    EXPECT_FALSE(uxl::DirectoryExists(folder));
+  }
+}
+
 // Run by its own ctest entry, whose Wine processes get a Russian locale
 // (LANG, LC_ALL): Wine reports the user's interface language from it.
 class RussianSilentInstall : public SilentInstall {};
