@@ -3,42 +3,21 @@
 
 #include "installer/core/application_repository.h"
 #include "installer/core/file_helpers.h"
+#include "installer/core/installation_record.h"
 #include "installer/core/installer.h"
 #include "installer/core/product_info.h"
 #include "installer/core/resources.h"
 #include "installer/package/builder.h"
 #include "installer/script/installer_script.h"
 #include "uxl/fileformats/ini_file.h"
-#include "uxl/sys/locale.h"
 #include "uxl/sys/process.h"
 #include "uxl/text/encoding.h"
 #include "uxl/text/memory_stream.h"
-#include "uxl/text/text_utils.h"
 #include "uxl/utils/path.h"
 
 #include <string>
 
 namespace installer {
-
-namespace {
-
-constexpr std::u16string_view UninstallSection = u"Uninstall";
-
-// Paths below the destination are stored relative, so that the record stays
-// true for whatever folder the uninstaller is later told to clean.
-std::u16string RecordedPath(std::u16string_view path) {
-  const std::u16string& dest = Installer->DestPath();
-  if (uxl::sys::StartsText(path, dest)) return std::u16string(path.substr(dest.size()));
-  return std::u16string(path);
-}
-
-void AddUninstallEntry(uxl::TUXLIniFile& ini, std::u16string_view path) {
-  const int32_t n = ini.ReadInteger(UninstallSection, u"Count", 0);
-  ini.WriteString(UninstallSection, uxl::IntToStr(n), RecordedPath(path));
-  ini.WriteInteger(UninstallSection, u"Count", n + 1);
-}
-
-}  // namespace
 
 void TInstallerActionExtract::Execute() {
   ShowStatus(GetText(u"A4"));
@@ -73,16 +52,18 @@ void TInstallerActionExtract::WriteUninstallData(std::u16string_view dest,
 
   uxl::TUXLIniFile ini;
   ini.Assign(&Settings());
-  ini.DeleteSection(UninstallSection);
-  for (const TInstallerScriptFile* file : files) AddUninstallEntry(ini, Resources().ExpandPath(file->Name));
-  AddUninstallEntry(ini, dat);
-  AddUninstallEntry(ini, exe);
+  ini.DeleteSection(RecordSection);
+  for (const TInstallerScriptFile* file : files)
+    AddRecordEntry(ini, dest, Resources().ExpandPath(file->Name));
+  AddRecordEntry(ini, dest, dat);
+  AddRecordEntry(ini, dest, exe);
+  SetSharedFolderRecord(ini, ProductInfo().IsDestShared());
 
   uxl::TMemoryStream text;
   ini.SaveToStream(text, uxl::TEncoding::Unicode());
   text.SetPosition(0);
   TSetupPackageBuilder builder(SetupPackageKeySeed);
-  builder.Add(text, u"Uninstall.ini");
+  builder.Add(text, RecordFileName);
   builder.SaveToFile(dat, 4);
   LogLine(u"Wrote " + dat);
 

@@ -8,7 +8,10 @@
 namespace installer {
 
 void TInstallerActiveX::CallDllProc(std::u16string_view library, std::string_view entryName) {
-  const uxl::win::UniqueModule module = uxl::SafeLoadLibrary(library, 0);
+  // The library may need others beside it; the rest of the search stays in
+  // System32, so a DLL planted in the start folder is still never loaded.
+  const uxl::win::UniqueModule module =
+      uxl::SafeLoadLibrary(library, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (!module) return;
   const std::string entry(entryName);
   using TEntry = HRESULT(WINAPI*)();

@@ -27,6 +27,15 @@ std::u16string KeyNameOf(std::u16string_view name) {
   return key;
 }
 
+// The program of a command line: the quoted part when it starts with a quote
+// (as the entries this setup writes do), else all of it (as older entries,
+// which hold a bare path that may contain blanks).
+std::u16string CommandProgram(std::u16string_view commandLine) {
+  if (!commandLine.starts_with(u'"')) return std::u16string(commandLine);
+  const size_t close = commandLine.find(u'"', 1);
+  return std::u16string(commandLine.substr(1, close == std::u16string_view::npos ? close : close - 1));
+}
+
 std::u16string Today() {
   SYSTEMTIME now{};
   ::GetLocalTime(&now);
@@ -72,7 +81,7 @@ bool TInstallerApplicationRepository::GetInstallPath(std::u16string_view name, s
   if (!key) return false;
   folder = uxl::IncludeTrailingPathDelimiter(uxl::RegistryReadString(key.get(), u"InstallPath"));
   if (!uxl::DirectoryExists(folder))
-    folder = uxl::ExtractFilePath(uxl::RegistryReadString(key.get(), u"UninstallString"));
+    folder = uxl::ExtractFilePath(CommandProgram(uxl::RegistryReadString(key.get(), u"UninstallString")));
   if (!uxl::DirectoryExists(folder))
     folder = uxl::ExtractFilePath(uxl::RegistryReadString(key.get(), u"DisplayIcon"));
   return uxl::DirectoryExists(folder);
@@ -96,7 +105,12 @@ bool TInstallerApplicationRepository::Register(std::u16string_view name, std::u1
   uxl::RegistryWriteString(k, u"InstallDate", Today());
   uxl::RegistryWriteString(k, u"InstallPath", uxl::ExtractFilePath(uninstallerPath));
   uxl::RegistryWriteString(k, u"Publisher", publisher);
-  uxl::RegistryWriteString(k, u"UninstallString", uninstallerPath);
+  // Quoted, as Windows expects a command line: below "C:\Program Files\" an
+  // unquoted path would make the system try "C:\Program.exe" first.
+  std::u16string command(1, u'"');
+  command.append(uninstallerPath);
+  command.push_back(u'"');
+  uxl::RegistryWriteString(k, u"UninstallString", command);
   uxl::RegistryWriteString(k, u"URLInfoAbout", homePage);
   LogKeyValues(k, std::u16string(UninstallKey) + keyName);
   return true;

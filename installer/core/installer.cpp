@@ -87,6 +87,11 @@ void TInstaller::ParseCommandLine(std::u16string_view commandLine) {
   }
   Options_ = OptionBit(ioAuto);
   SetDestPath(destination.empty() ? ProductInfo_->GetDefaultPath() : destination);
+  // Refused before anything is written: a folder named relative to nothing
+  // firm, or one the system would read differently from how it is written.
+  if (!uxl::IsFullFolderPath(DestPath_))
+    throw EInstallerInstallError(u"The destination folder \"" + destination +
+                                 u"\" is not a full local or network path");
   if (has(u"NOBACKUP")) Options_ |= OptionBit(ioNoBackup);
   if (has(u"RUN")) Options_ |= OptionBit(ioRun);
   if (has(u"UPDATE")) {
@@ -118,8 +123,9 @@ void TInstaller::ValidateOptions() {
 
 void TInstaller::SetDestPath(std::u16string_view path) {
   if (path == DestPath_) return;
-  DestPath_ = uxl::IncludeTrailingPathDelimiter(uxl::NormalizePath(path));
+  DestPath_ = uxl::IncludeTrailingPathDelimiter(uxl::NormalizePath(uxl::FullPathName(path)));
   ProductInfo_->LoadInstalledConfig();
+  ProductInfo_->DetectDestShared();
   if (ProductInfo_->CanUpdate())
     Options_ |= OptionBit(ioUpdate);
   else
@@ -138,6 +144,9 @@ bool TInstaller::IsDestInProgramFiles() {
 void TInstaller::Start(bool wait) {
   if (State_ != isIdle) return;
   if (DestPath_.empty()) throw EInstallerInstallError(u"DestPath is empty");
+  if (!uxl::IsFullFolderPath(DestPath_))
+    throw EInstallerInstallError(u"The destination folder \"" + DestPath_ +
+                                 u"\" is not a full local or network path");
   ValidateOptions();
   State_ = isRunning;
   Thread_ = std::make_unique<TInstallerThread>();
@@ -150,6 +159,14 @@ void TInstaller::StopThread() {
   thread.reset();
 }
 
+std::u16string TInstaller::FinishActionTarget(std::u16string_view name) {
+  // A name without a folder ("explorer.exe", a web address) is the shell's to
+  // find; only a path is a file of the installation.
+  const std::u16string expanded = Resources_->ExpandVariables(name);
+  if (expanded.find(u'\\') == std::u16string::npos) return expanded;
+  return Resources_->ExpandPath(name);
+}
+
 void TInstaller::RunFinishActions() {
   if (HasErrors() || Mode_ != imInstall) return;
   const TInstallerOptions autoUpdateRun = OptionBit(ioAuto) | OptionBit(ioUpdate) | OptionBit(ioRun);
@@ -159,7 +176,7 @@ void TInstaller::RunFinishActions() {
     const TInstallerScriptFile& entry = *actions.Items(i);
     if (!Settings_->ReadBool(u"Actions", entry.Name, byDefault)) continue;
     // Failures to start are not reported: the run itself has succeeded.
-    SpawnProgram(Resources_->ExpandPath(entry.Name), u"");
+    SpawnProgram(FinishActionTarget(entry.Name), u"");
   }
 }
 

@@ -26,14 +26,23 @@ class TInstallerResources;
 class TInstallerThread;
 
 enum TInstallerMode : uint8_t { imInstall = 0, imUninstall = 1 };
-enum TInstallerOption : uint8_t { ioAuto = 0, ioPortable = 1, ioUpdate = 2, ioSilent = 3, ioRun = 4, ioNoBackup = 5 };
+enum TInstallerOption : uint8_t {
+  ioAuto = 0,
+  ioPortable = 1,
+  ioUpdate = 2,
+  ioSilent = 3,
+  ioRun = 4,
+  ioNoBackup = 5
+};
 using TInstallerOptions = uint8_t;  // bit set of TInstallerOption
 enum TInstallerState : uint8_t { isIdle = 0, isRunning = 1, isFinished = 2 };
 
-constexpr TInstallerOptions OptionBit(TInstallerOption option) { return static_cast<TInstallerOptions>(1u << option); }
+constexpr TInstallerOptions OptionBit(TInstallerOption option) {
+  return static_cast<TInstallerOptions>(1u << option);
+}
 
 class TInstaller {
-public:
+ public:
   // Parses the command line (the parameters without the program path).
   explicit TInstaller(std::u16string_view commandLine);
   ~TInstaller();
@@ -53,6 +62,10 @@ public:
   void Start(bool wait);
   void StopThread();
   void RunFinishActions();
+  // What a finish action starts: a file of the installation when the script
+  // names a path, else the name as written for the shell to find (a program
+  // on the search path, a web address).
+  std::u16string FinishActionTarget(std::u16string_view name);
 
   bool HasErrors() const;
   void AddError(std::u16string_view text);
@@ -77,7 +90,7 @@ public:
   TInstallerState State() const noexcept { return State_; }
   TInstallerThread* Thread() noexcept { return Thread_.get(); }
 
-private:
+ private:
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
   std::unique_ptr<uxl::TUXLIniFile> Settings_;

@@ -1,10 +1,13 @@
 #include "installer/core/product_info.h"
 
 #include "installer/core/errors.h"
+#include "installer/core/installation_record.h"
 #include "installer/core/installer.h"
 #include "installer/core/resources.h"
 #include "installer/script/installer_script.h"
+#include "uxl/fileformats/ini_file.h"
 #include "uxl/text/text_utils.h"
+#include "uxl/utils/win32/filesystem.h"
 #include "uxl/utils/win32/shell.h"
 
 #include <shlobj.h>
@@ -19,6 +22,17 @@ std::u16string TInstallerProductInfo::Setting(std::u16string_view name) {
   return Installer->Resources().Script().GetSetting(name);
 }
 
+void TInstallerProductInfo::DetectDestShared() {
+  const std::u16string& dest = Installer->DestPath();
+  if (GetInstalledVersion() < 1) {
+    DestShared_ = !dest.empty() && uxl::FolderHasEntries(dest);
+    return;
+  }
+  // An installation's folder is its own unless its record says otherwise.
+  uxl::TUXLIniFile record;
+  DestShared_ = LoadInstallationRecord(dest, record) && IsSharedFolderRecord(record);
+}
+
 std::u16string TInstallerProductInfo::GetDefaultPath() {
   return Installer->Resources().ProgramFilesDir() + GetName() + u"\\";
 }
@@ -27,7 +41,9 @@ std::u16string TInstallerProductInfo::GetDefaultPortablePath() {
   return uxl::GetSpecialFolder(CSIDL_DESKTOP) + GetName() + u"\\";
 }
 
-std::u16string TInstallerProductInfo::GetHomePage() { return Setting(u"HomePage"); }
+std::u16string TInstallerProductInfo::GetHomePage() {
+  return Setting(u"HomePage");
+}
 
 std::u16string TInstallerProductInfo::GetName() {
   std::u16string name = Setting(u"ProductName");
@@ -35,19 +51,29 @@ std::u16string TInstallerProductInfo::GetName() {
   return name;
 }
 
-std::u16string TInstallerProductInfo::GetPublisher() { return Setting(u"Publisher"); }
-std::u16string TInstallerProductInfo::GetVersion() { return Setting(u"ProductVersion"); }
+std::u16string TInstallerProductInfo::GetPublisher() {
+  return Setting(u"Publisher");
+}
+std::u16string TInstallerProductInfo::GetVersion() {
+  return Setting(u"ProductVersion");
+}
 
 int32_t TInstallerProductInfo::GetVersionId() {
   int32_t value = 0;
   return uxl::TryStrToInt(Setting(u"ProductVersionId"), value) ? value : 0;
 }
 
-std::u16string TInstallerProductInfo::GetFullVersion() { return GetVersion() + u", " + Setting(u"BuildDate"); }
+std::u16string TInstallerProductInfo::GetFullVersion() {
+  return GetVersion() + u", " + Setting(u"BuildDate");
+}
 
-std::u16string TInstallerProductInfo::GetVersionNo() { return Setting(u"ProductVersionNo"); }
+std::u16string TInstallerProductInfo::GetVersionNo() {
+  return Setting(u"ProductVersionNo");
+}
 
-std::u16string TInstallerProductInfo::GetInstalledVersionText() { return VersionIdText(GetInstalledVersion()); }
+std::u16string TInstallerProductInfo::GetInstalledVersionText() {
+  return VersionIdText(GetInstalledVersion());
+}
 
 std::u16string VersionIdText(int32_t versionId) {
   char text[32];

@@ -18,7 +18,7 @@ using TInstallerPageClass = uxl::TClassRef<TInstallerCustomPage>;
 using TInstallerPageAdder = std::function<void(TInstallerPageClass)>;
 
 class TInstallerProductInfo {
-public:
+ public:
   TInstallerProductInfo() = default;
   TInstallerProductInfo(const TInstallerProductInfo&) = delete;
   TInstallerProductInfo& operator=(const TInstallerProductInfo&) = delete;
@@ -44,12 +44,22 @@ public:
   virtual void PopulatePages(const TInstallerPageAdder& adder) = 0;
 
   std::u16string GetVersionNo();
+
+  // Whether the destination holds files that are not the product's: a folder
+  // with other files and no installation of ours, or an installation that
+  // went into such a folder. Then only the product's own files are archived,
+  // replaced or removed there. Decided for each new destination.
+  bool IsDestShared() const noexcept { return DestShared_; }
+  void DetectDestShared();
   // The installed version id as major.minor ("4.83" for 4830).
   std::u16string GetInstalledVersionText();
 
-protected:
+ protected:
   // A setting of the script, read anew on every call.
   static std::u16string Setting(std::u16string_view name);
+
+ private:
+  bool DestShared_ = false;
 };
 
 using TInstallerProductInfoClass = uxl::TClassRef<TInstallerProductInfo>;

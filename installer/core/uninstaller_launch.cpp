@@ -4,6 +4,7 @@
 #include "uxl/sys/locale.h"
 #include "uxl/sys/win32/win.h"
 #include "uxl/utils/command_line.h"
+#include "uxl/utils/exception.h"
 #include "uxl/utils/path.h"
 #include "uxl/utils/win32/filesystem.h"
 
@@ -27,7 +28,13 @@ void RelaunchFromTempFolder() {
   // The new PATH stands first so that it wins over one among the old parameters.
   const std::u16string parameters = uxl::TUXLCommandLineProcessor::FormatSwitch(
       u"PATH", uxl::ExtractFilePath(exe), uxl::TUXLCommandLineProcessor::GetParams());
-  ::ShellExecuteW(nullptr, L"open", uxl::win::W(exeCopy), uxl::win::W(parameters), nullptr, SW_SHOW);
+  const auto result = reinterpret_cast<INT_PTR>(
+      ::ShellExecuteW(nullptr, L"open", uxl::win::W(exeCopy), uxl::win::W(parameters), nullptr, SW_SHOW));
+  // The shell answers 32 or less for a program it could not start.
+  if (result <= 32) {
+    const DWORD code = ::GetLastError();
+    throw uxl::EOSError(code != ERROR_SUCCESS ? code : static_cast<DWORD>(result), exeCopy);
+  }
 }
 
 }  // namespace installer

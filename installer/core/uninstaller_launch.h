@@ -9,7 +9,7 @@ bool IsRunningAsUninstaller();
 // Copies the running program and its ".dat" data file into the temporary
 // folder (both deleted at the next system start) and starts the copy with
 // /PATH="<this program's folder>" before this process's own parameters.
-// Raises the copy error; whether the copy started is not known to the caller.
+// Raises the copy error, and an EOSError when the copy cannot be started.
 void RelaunchFromTempFolder();
 
 }  // namespace installer

@@ -2,6 +2,7 @@
 
 #include "installer/core/errors.h"
 #include "installer/core/file_helpers.h"
+#include "installer/core/installation_record.h"
 #include "installer/core/installer.h"
 #include "installer/core/product_info.h"
 #include "installer/core/resources.h"
@@ -13,6 +14,7 @@
 #include "installer/product/update_task_update_configs.h"
 #include "installer/product/update_tasks.h"
 #include "installer/script/installer_script.h"
+#include "uxl/fileformats/ini_file.h"
 #include "uxl/fileformats/string_list.h"
 #include "uxl/fileformats/zip_writer.h"
 #include "uxl/sys/error.h"
@@ -23,6 +25,7 @@
 #include "uxl/utils/win32/filesystem.h"
 #include "uxl/utils/win32/shell.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -31,6 +34,7 @@ namespace installer {
 namespace {
 
 constexpr std::u16string_view SetupSection = u"PageSetup";
+constexpr std::u16string_view ArchiveNamePrefix = u"z Before install ";
 // An update from 4.0 on keeps the shell menu, uninstall entry and shortcuts of
 // the installed version; older versions registered them under other names.
 constexpr int32_t FirstVersionWithoutOldRemovals = 4000;
@@ -75,7 +79,7 @@ std::u16string TInstallerActionPrepare::GetBackupArchiveName() {
 std::u16string TInstallerActionPrepare::GetBackupArchiveName(std::u16string_view folder,
                                                              std::u16string_view version,
                                                              const SYSTEMTIME& t) {
-  return std::u16string(folder) + u"z Before install " + std::u16string(version) + u" [" +
+  return std::u16string(folder) + std::u16string(ArchiveNamePrefix) + std::u16string(version) + u" [" +
          Digits(t.wYear, 4) + u"." + Digits(t.wMonth, 2) + u"." + Digits(t.wDay, 2) + u" " +
          Digits(t.wHour, 2) + u"-" + Digits(t.wMinute, 2) + u"-" + Digits(t.wSecond, 2) + u"].zip";
 }
@@ -100,12 +104,15 @@ void TInstallerActionPrepare::PopulateSummary(TInstallerSummaryBuilder& builder)
 void TInstallerActionPrepare::Execute() {
   DoneCount_ = 0;
   uxl::TUXLStringList deleteList;
-  Profiles_.PopulateProfiles();
+  // Profiles belong to the installation that made them: only the one being
+  // updated here has its profiles backed up, migrated and cleared.
+  if (Installer->HasOption(ioUpdate)) Profiles_.PopulateProfiles();
   BuildUpdateTasks();
   // Without a backup the old files are only overwritten, never deleted.
-  if (!Installer->HasOption(ioNoBackup)) Backup(deleteList);
+  std::u16string archive;
+  if (!Installer->HasOption(ioNoBackup)) archive = Backup(deleteList);
   if (Installer->HasOption(ioUpdate)) KeepUserContent(deleteList);
-  PruneOldBackups(deleteList);
+  PruneOldBackups(deleteList, archive);
   AddObsoleteFiles(deleteList);
   AddComponentTargets(deleteList);
   RemoveDuplicates(deleteList);
@@ -126,18 +133,47 @@ void TInstallerActionPrepare::BuildUpdateTasks() {
       UpdateTasks_.push_back(std::make_unique<TInstallerUpdateTaskUpdateConfigs>(*profile));
 }
 
-void TInstallerActionPrepare::CollectBackupFiles(TInstallerFileList& files) {
-  const std::u16string backupFolder = GetBackupFolder();
-  if (Installer->HasOption(ioPortable)) {
-    files.AddFolder(Installer->DestPath(), backupFolder, u"");
-    return;
-  }
-  for (const auto& profile : Profiles_)
-    files.AddFolder(profile->OldPath, backupFolder, u"Profiles\\" + profile->Name + u"\\");
-  files.AddFolder(Installer->DestPath(), backupFolder, u"Program\\");
+bool TInstallerActionPrepare::OwnsDestFolder() {
+  return ProductInfo().GetInstalledVersion() >= 1 && !ProductInfo().IsDestShared();
 }
 
-void TInstallerActionPrepare::Backup(uxl::TUXLStringList& deleteList) {
+void TInstallerActionPrepare::CollectBackupFiles(TInstallerFileList& files) {
+  const std::u16string backupFolder = GetBackupFolder();
+  const bool portable = Installer->HasOption(ioPortable);
+  // A portable installation keeps its profile inside its folder.
+  if (!portable)
+    for (const auto& profile : Profiles_)
+      files.AddFolder(profile->OldPath, backupFolder, u"Profiles\\" + profile->Name + u"\\");
+  const std::u16string_view prefix = portable ? u"" : u"Program\\";
+  if (OwnsDestFolder())
+    files.AddFolder(Installer->DestPath(), backupFolder, prefix);
+  else
+    CollectProductFiles(files, prefix);
+}
+
+void TInstallerActionPrepare::CollectProductFiles(TInstallerFileList& files,
+                                                  std::u16string_view archivePrefix) {
+  const std::u16string& dest = Installer->DestPath();
+  uxl::TUXLStringList found;
+  // The installation that went into this shared folder: what its record lists,
+  // its configuration and a portable profile.
+  uxl::TUXLIniFile record;
+  if (ProductInfo().GetInstalledVersion() >= 1 && LoadInstallationRecord(dest, record)) {
+    for (const auto& file : RecordedFiles(record, dest, {})) found.Add(file);
+    found.Add(dest + std::u16string(product_files::ConfigFile));
+    if (Installer->HasOption(ioPortable)) FindFiles(dest + u"Profile\\", u"", found);
+  }
+  // What the package is about to replace.
+  AddComponentTargets(found);
+  RemoveDuplicates(found);
+  for (int i = 0; i < found.Count(); ++i) {
+    const std::u16string path = found.Strings(i);
+    if (!uxl::sys::StartsText(path, dest) || uxl::CrossesLink(dest, path) || !uxl::FileExists(path)) continue;
+    files.AddFile(path, std::u16string(archivePrefix) + path.substr(dest.size()));
+  }
+}
+
+std::u16string TInstallerActionPrepare::Backup(uxl::TUXLStringList& deleteList) {
   TInstallerFileList files;
   CollectBackupFiles(files);
   TotalCount_ = static_cast<int32_t>(UpdateTasks_.size()) + files.Count();
@@ -147,14 +183,15 @@ void TInstallerActionPrepare::Backup(uxl::TUXLStringList& deleteList) {
   files.RemoveByName(product_files::UpdaterFile);
 
   ShowStatus(GetText(u"A1"));
-  if (files.Count() == 0) return;
+  if (files.Count() == 0) return {};
 
   uint64_t total = 0;
   for (const auto& item : files) total += uxl::GetFileSize(item->FilePath);
   if (total >= MaxBackupSize) throw EInstallerBackupError(u"Too many files for backup");
 
   ForceDirectory(GetBackupFolder());
-  uxl::TUXLZipWriter archive(GetBackupArchiveName());
+  const std::u16string archiveName = GetBackupArchiveName();
+  uxl::TUXLZipWriter archive(archiveName);
   for (const auto& item : files) {
     ++DoneCount_;
     try {
@@ -176,15 +213,23 @@ void TInstallerActionPrepare::Backup(uxl::TUXLStringList& deleteList) {
     ReportProgress();
   }
   archive.Close();
-  LogLine(u"Backup archive " + GetBackupArchiveName() + u" (" +
-          uxl::IntToStr(static_cast<int64_t>(uxl::GetFileSize(GetBackupArchiveName()))) + u" bytes)");
+  LogLine(u"Backup archive " + archiveName + u" (" +
+          uxl::IntToStr(static_cast<int64_t>(uxl::GetFileSize(archiveName))) + u" bytes)");
+  return archiveName;
 }
 
 void TInstallerActionPrepare::KeepUserContent(uxl::TUXLStringList& deleteList) {
   const std::u16string& dest = Installer->DestPath();
   const bool userPlugins = ProductInfo().GetInstalledVersion() >= FirstVersionWithUserPlugins;
+  // The configuration keeps the product's own sections; the configuration
+  // action rewrites only what the installer owns in it.
+  const std::u16string config = dest + std::u16string(product_files::ConfigFile);
   for (int i = deleteList.Count() - 1; i >= 0; --i) {
     const std::u16string path = deleteList.Strings(i);
+    if (uxl::sys::SameText(path, config)) {
+      deleteList.Delete(i);
+      continue;
+    }
     for (const auto folder : UserContentFolders) {
       if (folder == UserContentFolders[0] && !userPlugins) continue;
       if (uxl::sys::StartsText(path, dest + std::u16string(folder))) {
@@ -195,16 +240,39 @@ void TInstallerActionPrepare::KeepUserContent(uxl::TUXLStringList& deleteList) {
   }
 }
 
-void TInstallerActionPrepare::PruneOldBackups(uxl::TUXLStringList& deleteList) {
-  uxl::TUXLStringList archives;
-  uxl::EnumFiles(GetBackupFolder(), u"*.zip;", archives);
-  archives.Sort();
-  for (int i = 0; i < archives.Count() - KeptBackups; ++i) deleteList.Add(archives.Strings(i));
+void TInstallerActionPrepare::PruneOldBackups(uxl::TUXLStringList& deleteList,
+                                              std::u16string_view newArchive) {
+  struct TArchive {
+    uint64_t WriteTime;
+    std::u16string Path;
+  };
+  std::vector<TArchive> others;
+  uxl::TUXLFindFileInfo info;
+  if (uxl::FindFirst(GetBackupFolder(), u"*.zip;", uxl::fksFiles, info)) {
+    do {
+      // Only our own archives; the one just written always stays.
+      if (!uxl::sys::StartsText(info.FileName, ArchiveNamePrefix) ||
+          uxl::sys::SameText(info.FullPath(), newArchive))
+        continue;
+      const FILETIME& t = info.Data.ftLastWriteTime;
+      others.push_back({(uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime, info.FullPath()});
+    } while (uxl::FindNext(info));
+  }
+  // Newest first: by the time written, and among equal times by the name,
+  // which carries the version and the date.
+  std::sort(others.begin(), others.end(), [](const TArchive& a, const TArchive& b) {
+    if (a.WriteTime != b.WriteTime) return a.WriteTime > b.WriteTime;
+    return uxl::sys::CompareStr(a.Path, b.Path) > 0;
+  });
+  const size_t kept = static_cast<size_t>(KeptBackups) - (newArchive.empty() ? 0 : 1);
+  for (size_t i = kept; i < others.size(); ++i) deleteList.Add(others[i].Path);
 }
 
 void TInstallerActionPrepare::AddObsoleteFiles(uxl::TUXLStringList& deleteList) {
   const std::u16string codec = uxl::GetSystemFolder() + std::u16string(product_files::ObsoleteCodecLibrary);
   if (uxl::FileExists(codec)) deleteList.Add(codec);
+  // Plug-in folders are the product's only in a folder that is the installation's own.
+  if (!OwnsDestFolder()) return;
   const int32_t installed = ProductInfo().GetInstalledVersion();
   for (const auto& folder : product_files::ObsoletePluginFolders) {
     if (folder.BelowVersion != 0 && installed >= folder.BelowVersion) continue;
@@ -233,8 +301,11 @@ void TInstallerActionPrepare::DeleteQueuedFiles(uxl::TUXLStringList& deleteList)
   // A fresh destination queues thousands of files in folders that do not
   // exist: one look per folder instead of one per file.
   std::unordered_map<std::u16string, bool> folderExists;
+  const std::u16string& dest = Installer->DestPath();
   for (int i = 0; i < deleteList.Count(); ++i) {
     const std::u16string path = deleteList.Strings(i);
+    // Whatever a link inside the destination leads to is not the product's.
+    if (uxl::CrossesLink(dest, path)) continue;
     std::u16string folder = uxl::ExtractFilePath(path);
     const auto [known, added] = folderExists.try_emplace(uxl::sys::UpperCase(folder), true);
     if (added && !folder.empty()) known->second = uxl::DirectoryExists(folder);

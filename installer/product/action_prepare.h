@@ -1,10 +1,13 @@
 #pragma once
-// Clears the ground for the new files: backs the old installation and the
-// users' profiles up into a ZIP archive in the destination's "!Backup\"
-// folder (keeping the three latest archives), migrates an older installation
-// through the update tasks, and deletes the old files, obsolete product files
-// and every file the package is about to write. Nothing is deleted before the
-// backup has been written completely.
+// Clears the ground for the new files: backs the old installation and, when
+// it is updated, the users' profiles up into a ZIP archive in the
+// destination's "!Backup\" folder (keeping the new archive and the two newest
+// others), migrates an older installation through the update tasks, and
+// deletes the old files, obsolete product files and every file the package is
+// about to write. Nothing is deleted before the backup has been written
+// completely. Only the product's files are touched: in a folder that also
+// holds other files, the installation's recorded files and the files the
+// package replaces; the whole folder only when it is the installation's own.
 
 #include "installer/core/action.h"
 #include "installer/product/profile_info.h"
@@ -29,6 +32,7 @@ class TInstallerActionPrepare : public TInstallerAction {
   // The backup would be this large or larger: refused.
   static constexpr uint64_t MaxBackupSize = uint64_t{2} * 1024 * 1024 * 1024;
   // Archives that stay in the backup folder, the new one included.
+  // Only the setup's own archives ("z Before install *.zip") are counted.
   static constexpr int KeptBackups = 3;
 
   TInstallerActionPrepare();
@@ -52,9 +56,12 @@ class TInstallerActionPrepare : public TInstallerAction {
  private:
   void BuildUpdateTasks();
   void CollectBackupFiles(TInstallerFileList& files);
-  void Backup(uxl::TUXLStringList& deleteList);
+  void CollectProductFiles(TInstallerFileList& files, std::u16string_view archivePrefix);
+  bool OwnsDestFolder();
+  // Returns the archive written, or empty when there was nothing to back up.
+  std::u16string Backup(uxl::TUXLStringList& deleteList);
   void KeepUserContent(uxl::TUXLStringList& deleteList);
-  void PruneOldBackups(uxl::TUXLStringList& deleteList);
+  void PruneOldBackups(uxl::TUXLStringList& deleteList, std::u16string_view newArchive);
   void AddObsoleteFiles(uxl::TUXLStringList& deleteList);
   void AddComponentTargets(uxl::TUXLStringList& deleteList);
   void RunUpdateTasks(uxl::TUXLStringList& deleteList);

@@ -1,8 +1,10 @@
 #include "installer/product/action_uninstall_files.h"
 
 #include "installer/core/file_helpers.h"
+#include "installer/core/installation_record.h"
 #include "installer/core/installer.h"
 #include "installer/core/resources.h"
+#include "installer/product/product_files.h"
 #include "installer/product/profile_helper.h"
 #include "installer/product/setup_helper.h"
 #include "uxl/fileformats/ini_file.h"
@@ -23,17 +25,19 @@ namespace installer {
 namespace {
 
 constexpr std::u16string_view CommonSection = u"Common";
-constexpr std::u16string_view RecordSection = u"Uninstall";
+constexpr std::u16string_view SystemSection = u"System";
 constexpr std::u16string_view BackupFolder = u"!Backup\\";
+constexpr std::u16string_view BackupArchives = u"z Before install ";
 constexpr std::u16string_view PortableProfileFolder = u"Profile\\";
 
 // Every subfolder below Folder, each after its own subfolders, siblings in
-// natural order. Folders with the system attribute are not entered.
+// natural order. Folders with the system attribute and links are not entered.
 void AddSubfolders(const std::u16string& folder, TUninstallFolderList& folders) {
   std::vector<std::u16string> names;
   uxl::TUXLFindFileInfo info;
   if (uxl::FindFirst(folder, u"", uxl::fksFolders, info)) {
-    do names.push_back(info.FileName);
+    do
+      if (!(info.Attributes() & FILE_ATTRIBUTE_REPARSE_POINT)) names.push_back(info.FileName);
     while (uxl::FindNext(info));
   }
   std::sort(names.begin(), names.end(),
@@ -45,15 +49,16 @@ void AddSubfolders(const std::u16string& folder, TUninstallFolderList& folders) 
   }
 }
 
-bool IsFullPath(std::u16string_view path) {
-  return !uxl::ExtractFileDrive(path).empty();
+void AddOnce(TUninstallFolderList& folders, TUninstallFolder folder) {
+  if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+    folders.push_back(std::move(folder));
 }
 
 }  // namespace
 
 bool TInstallerActionUninstallFiles::IsUserModeInstalled() {
-  uxl::TUXLIniFile config(Installer->DestPath() + u"Vesk.ini");
-  return config.ReadBool(u"System", u"UserMode", false);
+  uxl::TUXLIniFile config(Installer->DestPath() + std::u16string(product_files::ConfigFile));
+  return config.ReadBool(SystemSection, u"UserMode", false);
 }
 
 bool TInstallerActionUninstallFiles::RemoveBackupsChosen() {
@@ -72,38 +77,68 @@ TUninstallFolderList TInstallerActionUninstallFiles::BuildFolderList() {
   if (removeBackups) folders.push_back({dest + std::u16string(BackupFolder), false});
   if (RemoveContentChosen()) {
     folders.push_back({removeBackups ? dest : dest + std::u16string(PortableProfileFolder), false});
-    if (IsUserModeInstalled()) {
-      uxl::TUXLUserAccountInfoList accounts;
-      uxl::TUXLUserAccounts::Populate(accounts);
-      for (const auto& account : accounts)
-        folders.push_back({TInstallerProfileHelper::GetProfilePath(account.get()), false});
-    }
+    AddUserProfiles(folders);
   }
   return folders;
 }
 
-void TInstallerActionUninstallFiles::BuildFileList(uxl::TUXLIniFile& record, std::u16string_view destPath,
-                                                   uxl::TUXLStringList& files) {
-  // A record of many thousand entries: a linear search per entry would take minutes.
-  std::unordered_set<std::u16string> seen;
-  for (int i = 0; i < files.Count(); ++i) seen.insert(uxl::sys::UpperCase(files.Strings(i)));
-  const int count = record.ReadInteger(RecordSection, u"Count", 0);
-  for (int i = 0; i < count; ++i) {
-    const std::u16string entry = record.ReadString(RecordSection, uxl::IntToStr(i), u"");
-    if (entry.empty()) continue;
-    // The installation records files outside the destination by their full
-    // path; put under the destination they would name nothing and stay behind.
-    const std::u16string path = IsFullPath(entry) ? entry : std::u16string(destPath) + entry;
-    if (seen.insert(uxl::sys::UpperCase(path)).second) files.Add(path);
+TUninstallFolderList TInstallerActionUninstallFiles::BuildSharedFolderList(uxl::TUXLStringList& files) {
+  const std::u16string& dest = Installer->DestPath();
+  // The folders on the way from each file up to the destination; a folder
+  // sorts before the folders inside it, so the list is walked backwards.
+  uxl::TUXLStringList held;
+  for (int i = 0; i < files.Count(); ++i) {
+    const std::u16string file = files.Strings(i);
+    if (!uxl::sys::StartsText(file, dest)) continue;
+    for (std::u16string folder = uxl::ExtractFilePath(file); folder.size() > dest.size();
+         folder = uxl::ExtractFilePath(folder.substr(0, folder.size() - 1)))
+      held.Add(folder);
   }
+  if (RemoveBackupsChosen()) {
+    // Only the setup's own archives: a folder of that name may have been the user's.
+    uxl::TUXLFindFileInfo info;
+    if (uxl::FindFirst(dest + std::u16string(BackupFolder), u"*.zip;", uxl::fksFiles, info)) {
+      do
+        if (uxl::sys::StartsText(info.FileName, BackupArchives)) files.Add(info.FullPath());
+      while (uxl::FindNext(info));
+    }
+    held.Add(dest + std::u16string(BackupFolder));
+  }
+  held.Sort();
+  TUninstallFolderList folders;
+  for (int i = held.Count() - 1; i >= 0; --i) AddOnce(folders, {held.Strings(i), true});
+  if (RemoveContentChosen()) {
+    // A folder named "Profile" beside a per-user installation is not ours.
+    if (!IsUserModeInstalled()) folders.push_back({dest + std::u16string(PortableProfileFolder), false});
+    AddUserProfiles(folders);
+  }
+  // Last of the files: the configuration would otherwise mark the user's
+  // folder as an installation, and tells whether the profiles went.
+  files.Add(dest + std::u16string(product_files::ConfigFile));
+  folders.push_back({dest, true});
+  return folders;
 }
 
-std::unique_ptr<uxl::TUXLStringList> TInstallerActionUninstallFiles::BuildFileList() {
-  uxl::TUXLIniFile record;
-  record.LoadFromStream(*Resources().OpenFile(u"Uninstall.ini"));
-  auto files = std::make_unique<uxl::TUXLStringList>();
-  BuildFileList(record, Installer->DestPath(), *files);
-  return files;
+void TInstallerActionUninstallFiles::AddUserProfiles(TUninstallFolderList& folders) {
+  if (!IsUserModeInstalled()) return;
+  uxl::TUXLUserAccountInfoList accounts;
+  uxl::TUXLUserAccounts::Populate(accounts);
+  for (const auto& account : accounts)
+    folders.push_back({TInstallerProfileHelper::GetProfilePath(account.get()), false});
+}
+
+std::vector<std::u16string> TInstallerActionUninstallFiles::AllowedRoots() {
+  TInstallerResources& resources = Resources();
+  std::vector<std::u16string> roots = {uxl::GetTempFolder(), resources.DesktopDir(), resources.StartMenuDir(),
+                                       resources.ProgramFilesDir()};
+  for (auto& root : roots) root = uxl::IncludeTrailingPathDelimiter(root);
+  return roots;
+}
+
+void TInstallerActionUninstallFiles::BuildFileList(uxl::TUXLIniFile& record, std::u16string_view destPath,
+                                                   const std::vector<std::u16string>& allowedRoots,
+                                                   uxl::TUXLStringList& files) {
+  for (const auto& file : RecordedFiles(record, destPath, allowedRoots)) files.Add(file);
 }
 
 void TInstallerActionUninstallFiles::Remove(const uxl::TUXLStringList& files,
@@ -123,18 +158,32 @@ void TInstallerActionUninstallFiles::Remove(const uxl::TUXLStringList& files,
 }
 
 void TInstallerActionUninstallFiles::Execute() {
-  TUninstallFolderList folders = BuildFolderList();
-  const std::unique_ptr<uxl::TUXLStringList> files = BuildFileList();
-  // A folder outside the destination that only held files of ours goes with them.
-  for (int i = 0; i < files->Count(); ++i) {
-    const std::u16string file = files->Strings(i);
-    if (uxl::sys::StartsText(file, Installer->DestPath())) continue;
-    TUninstallFolder folder{uxl::ExtractFilePath(file), true};
-    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
-      folders.push_back(std::move(folder));
+  const std::u16string& dest = Installer->DestPath();
+  uxl::TUXLIniFile record;
+  record.LoadFromStream(*Resources().OpenFile(RecordFileName));
+  uxl::TUXLStringList files;
+  BuildFileList(record, dest, AllowedRoots(), files);
+  TUninstallFolderList folders =
+      IsSharedFolderRecord(record) ? BuildSharedFolderList(files) : BuildFolderList();
+  // A folder outside the destination goes only when it held a file of ours
+  // and nothing else is left in it.
+  for (int i = 0; i < files.Count(); ++i) {
+    const std::u16string file = files.Strings(i);
+    if (!uxl::sys::StartsText(file, dest) && uxl::FileExists(file))
+      AddOnce(folders, {uxl::ExtractFilePath(file), true});
   }
   ShowStatus(GetText(u"A9"));
-  Remove(*files, folders);
+  Remove(files, folders);
+  ForgetInstallation();
+}
+
+void TInstallerActionUninstallFiles::ForgetInstallation() {
+  // A configuration left for the user no longer describes an installation: a
+  // later setup must not take this folder for one and clear it as its own.
+  const std::u16string file = Installer->DestPath() + std::u16string(product_files::ConfigFile);
+  if (!uxl::FileExists(file)) return;
+  uxl::TUXLIniFile config(file);
+  if (config.DeleteSection(SystemSection)) static_cast<void>(config.UpdateFile());
 }
 
 }  // namespace installer

@@ -1,6 +1,8 @@
 #pragma once
 // Deletes what the installation recorded in "Uninstall.ini", then the
-// folders: empty ones always, backups and user data when chosen.
+// folders: empty ones always, backups and user data when chosen. In a folder
+// the installation shared with other files only the product's own files and
+// the folders they leave empty go; the other files stay where they are.
 
 #include "installer/core/action.h"
 
@@ -39,17 +41,28 @@ class TInstallerActionUninstallFiles : public TInstallerAction {
   bool RemoveBackupsChosen();
   // "Common"/"RemoveContent" of the settings.
   bool RemoveContentChosen();
-  // The folders to remove, in order: the destination's subfolders deepest
-  // first, then what the options add.
+  // The folders to remove from a destination of the installation's own, in
+  // order: its subfolders deepest first, then what the options add.
   TUninstallFolderList BuildFolderList();
-  // The files of "Uninstall.ini" of the packages, each once, in record order.
-  std::unique_ptr<uxl::TUXLStringList> BuildFileList();
-  // The files Record's "Uninstall" section lists, under DestPath unless an
-  // entry is a full path, each once (case ignored).
+  // The folders to remove from a shared destination: those that held one of
+  // Files, deepest first, then what the options add of the product's own,
+  // then the destination itself if it is left empty. Adds the setup's backup
+  // archives and the configuration to Files when the options remove them.
+  TUninstallFolderList BuildSharedFolderList(uxl::TUXLStringList& files);
+  // The files Record's "Uninstall" section lists that the uninstaller may
+  // delete, each once (case ignored): below DestPath, or given as a full
+  // path below one of AllowedRoots.
   static void BuildFileList(uxl::TUXLIniFile& record, std::u16string_view destPath,
-                            uxl::TUXLStringList& files);
+                            const std::vector<std::u16string>& allowedRoots, uxl::TUXLStringList& files);
+  // The folders outside the destination an installation may write to.
+  std::vector<std::u16string> AllowedRoots();
   // Deletes Files, then Folders, reporting progress over both.
   void Remove(const uxl::TUXLStringList& files, const TUninstallFolderList& folders);
+
+ private:
+  // Every account's profile folder, when the installation was per-user.
+  void AddUserProfiles(TUninstallFolderList& folders);
+  void ForgetInstallation();
 };
 
 }  // namespace installer

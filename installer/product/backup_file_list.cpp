@@ -13,11 +13,16 @@ void TInstallerFileList::AddFolder(std::u16string_view folder, std::u16string_vi
   uxl::TUXLStringList files;
   FindFiles(root, excludeFolder, files);
   for (int i = 0; i < files.Count(); ++i) {
-    auto item = std::make_unique<TInstallerFileListItem>();
-    item->FilePath = files.Strings(i);
-    item->ArchiveName = std::u16string(archivePrefix) + item->FilePath.substr(root.size());
-    Items_.push_back(std::move(item));
+    const std::u16string path = files.Strings(i);
+    AddFile(path, std::u16string(archivePrefix) + path.substr(root.size()));
   }
+}
+
+void TInstallerFileList::AddFile(std::u16string_view filePath, std::u16string_view archiveName) {
+  auto item = std::make_unique<TInstallerFileListItem>();
+  item->FilePath = filePath;
+  item->ArchiveName = archiveName;
+  Items_.push_back(std::move(item));
 }
 
 void TInstallerFileList::RemoveByName(std::u16string_view fileName) {

@@ -22,6 +22,7 @@ class TInstallerFileList {
   // are ArchivePrefix + the path relative to Folder.
   void AddFolder(std::u16string_view folder, std::u16string_view excludeFolder,
                  std::u16string_view archivePrefix);
+  void AddFile(std::u16string_view filePath, std::u16string_view archiveName);
   // Removes every item whose file name is FileName (case ignored).
   void RemoveByName(std::u16string_view fileName);
 

@@ -8,6 +8,9 @@
 
 namespace installer::product_files {
 
+// The product's configuration beside the program.
+inline constexpr std::u16string_view ConfigFile = u"Vesk.ini";
+
 // Rebuilt by the player from the music files, so not worth a place in a backup.
 inline constexpr std::u16string_view AlbumArtCacheFiles[] = {u"AlbumArt.cache", u"AlbumArt.idx",
                                                              u"Thumbnails.cache", u"Thumbnails.idx"};

@@ -111,7 +111,7 @@ TEST_F(SilentInstall, InstallsTheEnglishFamilyRecordsItAndRegisters) {
       {u"DisplayVersion", REG_SZ, u"5.10.0.5100", 0},
       {u"Publisher", REG_SZ, u"Vesk Media Software", 0},
       {u"URLInfoAbout", REG_SZ, u"https://vesk.example.org/", 0},
-      {u"UninstallString", REG_SZ, uninstaller, 0},
+      {u"UninstallString", REG_SZ, u"\"" + uninstaller + u"\"", 0},
       {u"DisplayIcon", REG_SZ, uninstaller, 0},
       {u"InstallPath", REG_SZ, folder, 0},
       {u"InstallDate", REG_SZ, Today(), 0},

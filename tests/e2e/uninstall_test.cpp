@@ -24,20 +24,6 @@ namespace {
 
 using uxl::win::W;
 
-constexpr wchar_t PendingValue[] = L"PendingFileRenameOperations";
-
-void RestorePendingRenames(const std::u16string& data) {
-  const uxl::win::UniqueKey key =
-      uxl::RegistryOpenKeyWrite(HKEY_LOCAL_MACHINE, vesk_test::SessionManagerKey, false);
-  if (!key) return;
-  if (data.empty()) {
-    ::RegDeleteValueW(key.get(), PendingValue);
-    return;
-  }
-  ::RegSetValueExW(key.get(), PendingValue, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(data.data()),
-                   static_cast<DWORD>(data.size() * 2));
-}
-
 // Every key and value below Path as "key|name=type:data" lines.
 void DumpKey(const std::u16string& path, std::vector<std::u16string>& lines) {
   const uxl::win::UniqueKey key = uxl::RegistryOpenKeyRead(HKEY_LOCAL_MACHINE, path);
@@ -110,7 +96,7 @@ class Uninstall : public ::testing::Test {
     // Whatever the uninstaller failed to undo.
     if (uxl::FileExists(Folder + u"Elevator.exe")) RunSetup(Folder + u"Elevator.exe", u"/REG=U");
     Clean();
-    RestorePendingRenames(Pending);
+    vesk_test::RestorePendingRenames(Pending);
   }
   void Clean() {
     DeleteUninstallEntry(u"Vesk");

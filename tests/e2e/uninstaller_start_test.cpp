@@ -80,6 +80,23 @@ TEST_F(UninstallerStart, RunsAgainFromTheTemporaryFolderWithThePathFirst) {
   EXPECT_FALSE(UninstallEntryExists(u"VeskLauncher"));
 }
 
+TEST_F(UninstallerStart, ACopyThatCannotBeStartedEndsWithFailure) {
+  const std::u16string folder = Scratch / u"Player\\";
+  Install(folder);
+  // Another program keeps the temporary copy open for writing: the copy can
+  // be written, but Windows will not start a program that is being written.
+  const std::u16string copy = uxl::GetTempFolder() + u"Uninstall.exe";
+  {
+    const uxl::win::UniqueFile holder(::CreateFileW(uxl::win::W(copy), GENERIC_WRITE,
+                                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                    nullptr, OPEN_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(RunProgram(folder + u"Uninstall.exe", u"/SKIPUAC=0 /AUTO /SILENT").ExitCode, 1);
+  }
+  EXPECT_TRUE(uxl::FileExists(folder + u"Vesk.exe"));
+  EXPECT_TRUE(UninstallEntryExists(u"VeskLauncher"));
+}
+
 class UninstallerStartDisplay : public UninstallerStart {
  protected:
   void SetUp() override {

@@ -85,6 +85,21 @@ class UpdateInstall : public ::testing::Test {
     for (int i = 0; i < list.Count(); ++i) names.push_back(list.Strings(i));
     return names;
   }
+  // "z Before install <Version> [2024.01.0<Day> 10-00-00].zip", written on that day.
+  static std::u16string Name(std::u16string_view version, int day) {
+    return u"z Before install " + std::u16string(version) + u" [2024.01.0" + std::u16string(1, u'0' + day) +
+           u" 10-00-00].zip";
+  }
+  void Archive(std::u16string_view version, int day) {
+    const std::u16string path = Dest + u"!Backup\\" + Name(version, day);
+    Put(path);
+    vesk_test::SetAge(path, std::chrono::hours(24 * (10 - day)));
+  }
+  std::vector<std::u16string> ArchiveNames() {
+    std::vector<std::u16string> names;
+    for (const auto& path : Archives()) names.push_back(uxl::ExtractFileName(path));
+    return names;
+  }
   std::map<std::string, std::string> Backup() {
     const auto archives = Archives();
     EXPECT_EQ(archives.size(), 1u);
@@ -198,23 +213,56 @@ TEST_F(UpdateInstall, FromOlderVersionsBacksUpEverythingAndMigratesTheProfile) {
 TEST_F(UpdateInstall, ThreeArchivesRemainAndNoBackupKeepsTheOldFiles) {
   Installed(5010);
   Put(Dest + u"Notes.txt");
-  for (const char16_t* name : {u"a.zip", u"b.zip", u"c.zip", u"d.zip", u"e.zip"})
-    Put(Dest + u"!Backup\\" + name);
+  // Earlier archives, each written a day after the one before.
+  for (int day = 1; day <= 5; ++day) Archive(u"5.00", day);
+  Put(Dest + u"!Backup\\Mine.zip");
 
   ASSERT_EQ(Run(u"/SILENT /NOBACKUP"), 0);
-  const auto kept = Archives();
-  ASSERT_EQ(kept.size(), 3u);
-  EXPECT_EQ(uxl::ExtractFileName(kept[0]), u"c.zip");
+  EXPECT_EQ(ArchiveNames(),
+            (std::vector<std::u16string>{u"Mine.zip", Name(u"5.00", 3), Name(u"5.00", 4), Name(u"5.00", 5)}));
   EXPECT_TRUE(uxl::FileExists(Dest + u"Notes.txt"));
   EXPECT_TRUE(uxl::FileExists(Dest + u"Data\\Thumbnails.cache"));
 
   ASSERT_EQ(Run(), 0);
-  const auto last = Archives();
-  ASSERT_EQ(last.size(), 3u);
-  EXPECT_EQ(uxl::ExtractFileName(last[0]), u"d.zip");
-  EXPECT_EQ(uxl::ExtractFileName(last[1]), u"e.zip");
-  EXPECT_TRUE(uxl::ExtractFileName(last[2]).starts_with(u"z Before install 5.10 ["));
+  const auto last = ArchiveNames();
+  ASSERT_EQ(last.size(), 4u);
+  EXPECT_EQ(last[0], u"Mine.zip");
+  EXPECT_EQ(last[1], Name(u"5.00", 4));
+  EXPECT_EQ(last[2], Name(u"5.00", 5));
+  EXPECT_TRUE(last[3].starts_with(u"z Before install 5.10 [")) << U8(last[3]);
   EXPECT_FALSE(uxl::FileExists(Dest + u"Notes.txt"));
+}
+
+TEST_F(UpdateInstall, ArchivesSortingAfterTheNewOneDoNotPushItOut) {
+  Installed(5010);
+  // From a later version the user tried: their names sort after the new one's.
+  for (int day = 1; day <= 3; ++day) Archive(u"9.00", day);
+
+  ASSERT_EQ(Run(), 0);
+  const auto names = ArchiveNames();
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_TRUE(names[0].starts_with(u"z Before install 5.10 [")) << U8(names[0]);
+  EXPECT_EQ(names[1], Name(u"9.00", 2));
+  EXPECT_EQ(names[2], Name(u"9.00", 3));
+  std::map<std::string, std::string> entries;
+  for (auto& e : vesk_test::ReadZip(vesk_test::ReadFileBytes(Dest + u"!Backup\\" + names[0])))
+    entries[e.Name] = e.Data;
+  EXPECT_EQ(entries["Program\\Vesk.exe"], Old[Dest + u"Vesk.exe"]);
+}
+
+TEST_F(UpdateInstall, AnUpdateKeepsTheProductsOwnSectionsOfTheConfiguration) {
+  Installed(5010);
+  const std::string config =
+      "[Player]\r\nVolume=7\r\n[System]\r\nUserMode=1\r\nVersion=5010\r\nOldKey=1\r\n[Integration]\r\nM1="
+      "0\r\n";
+  Put(Dest + u"Vesk.ini", config);
+  ASSERT_EQ(Run(), 0);
+  uxl::TUXLIniFile updated(Dest + u"Vesk.ini");
+  EXPECT_EQ(updated.ReadString(u"Player", u"Volume", u""), u"7");
+  EXPECT_EQ(updated.ReadString(u"Integration", u"M1", u""), u"0");
+  EXPECT_EQ(updated.ReadInteger(u"System", u"Version", 0), 5100);
+  EXPECT_EQ(updated.ReadString(u"System", u"OldKey", u"gone"), u"gone");
+  EXPECT_EQ(Backup()["Program\\Vesk.ini"], config);
 }
 
 // Runs that must stop before anything is deleted: a file another program is

@@ -7,13 +7,18 @@
 #include "uxl/sys/win32/handles.h"
 
 #include <process.h>
-static unsigned long ProcessId() { return static_cast<unsigned long>(::_getpid()); }
+static unsigned long ProcessId() {
+  return static_cast<unsigned long>(::_getpid());
+}
 #else
 #include <unistd.h>
-static unsigned long ProcessId() { return static_cast<unsigned long>(::getpid()); }
+static unsigned long ProcessId() {
+  return static_cast<unsigned long>(::getpid());
+}
 #endif
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -80,18 +85,20 @@ std::vector<unsigned char> ReadFileBytes(std::u16string_view path) {
 
 void WriteFileBytes(std::u16string_view path, std::string_view bytes) {
   uxl::sys::File f;
-  if (!f.Open(path, uxl::sys::FileAccess::Write, uxl::sys::FileDisposition::CreateAlways,
-              uxl::sys::shRead))
+  if (!f.Open(path, uxl::sys::FileAccess::Write, uxl::sys::FileDisposition::CreateAlways, uxl::sys::shRead))
     throw std::runtime_error("cannot create " + uxl::text::ToUtf8(path));
   f.Write(bytes.data(), bytes.size());
+}
+
+void SetAge(std::u16string_view path, std::chrono::hours age) {
+  fs::last_write_time(ToPath(path), fs::file_time_type::clock::now() - age);
 }
 
 ScratchDir::ScratchDir() {
   static std::atomic<int> counter{0};
   const fs::path base = fs::temp_directory_path();
   for (;;) {
-    const fs::path p =
-        base / ("vesk-test-" + std::to_string(ProcessId()) + "-" + std::to_string(counter++));
+    const fs::path p = base / ("vesk-test-" + std::to_string(ProcessId()) + "-" + std::to_string(counter++));
     std::error_code ec;
     if (fs::create_directory(p, ec)) {
       Path_ = FromPath(p);

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the tests: fixture files and scratch folders.
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,11 +32,13 @@ std::u16string DataPath(std::u16string_view name);
 // Reads or writes a whole file through the seam.
 std::vector<unsigned char> ReadFileBytes(std::u16string_view path);
 void WriteFileBytes(std::u16string_view path, std::string_view bytes);
+// Makes the file look last written Age ago, for tests that order files by age.
+void SetAge(std::u16string_view path, std::chrono::hours age);
 
 // A fresh empty scratch folder, removed with everything in it on destruction.
 // Path() ends with the platform's delimiter.
 class ScratchDir {
-public:
+ public:
   ScratchDir();
   ~ScratchDir();
   ScratchDir(const ScratchDir&) = delete;
@@ -43,7 +46,7 @@ public:
   const std::u16string& Path() const noexcept { return Path_; }
   std::u16string operator/(std::u16string_view name) const { return Path_ + std::u16string(name); }
 
-private:
+ private:
   std::u16string Path_;
 };
 

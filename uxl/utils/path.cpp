@@ -113,6 +113,35 @@ std::u16string ExtractFileDrive(std::u16string_view path) {
   return std::u16string();
 }
 
+bool IsFullFolderPath(std::u16string_view path) {
+  size_t start = 0;
+  if (path.size() >= 3 && path[1] == u':' && path[2] == u'\\') {
+    const char16_t drive = static_cast<char16_t>(path[0] | 0x20);
+    if (drive < u'a' || drive > u'z') return false;
+    start = 3;
+  } else if (path.starts_with(u"\\\\") && !path.starts_with(u"\\\\?\\") && !path.starts_with(u"\\\\.\\")) {
+    // Server and share must both be there.
+    const size_t share = path.find(u'\\', 2);
+    if (share == std::u16string_view::npos || share == 2) return false;
+    const size_t end = path.find(u'\\', share + 1);
+    if ((end == std::u16string_view::npos ? path.size() : end) == share + 1) return false;
+    start = 2;
+  } else {
+    return false;
+  }
+  constexpr std::u16string_view refused = u"<>:\"/|?*";
+  while (start < path.size()) {
+    size_t end = path.find(u'\\', start);
+    if (end == std::u16string_view::npos) end = path.size();
+    const std::u16string_view name = path.substr(start, end - start);
+    if (name.empty() || name == u"." || name == u"..") return false;
+    for (const char16_t c : name)
+      if (c < 32 || refused.find(c) != std::u16string_view::npos) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 std::u16string SanitizeFileName(std::u16string_view name, char16_t replacement) {
   constexpr std::u16string_view invalid = u"\\<>*:?|/";
   std::u16string result;

@@ -31,6 +31,10 @@ std::u16string ExtractFileDrive(std::u16string_view path);
 std::u16string SanitizeFileName(std::u16string_view name, char16_t replacement = u'\0');
 // Drive + "\" + every component sanitised; empty components disappear.
 std::u16string MakeValidPath(std::u16string_view path);
+// A full folder path a setup can install into: a local one ("C:\...") or a
+// network one ("\\server\share\..."), with no "." or ".." components and no
+// character Windows refuses in a name.
+bool IsFullFolderPath(std::u16string_view path);
 // True when MaskList ("*.exe;*.dll;") holds "*" + Extension + ";" (locale, case ignored).
 bool MatchesMaskList(std::u16string_view maskList, std::u16string_view extension);
 

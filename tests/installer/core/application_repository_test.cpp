@@ -86,7 +86,8 @@ TEST_F(ApplicationRepository, RegisterWritesEveryValueUnderTheNameWithoutBlanks)
       {u"DisplayVersion", u"5.1.0.0"},
       {u"InstallPath", Dir.Path()},
       {u"Publisher", u"Vesk Team"},
-      {u"UninstallString", uninstaller},
+      // Quoted as a command line: the path may hold blanks.
+      {u"UninstallString", u"\"" + uninstaller + u"\""},
       {u"URLInfoAbout", u"https://vesk.example/"},
   };
   for (const auto& s : strings) {
@@ -140,6 +141,8 @@ TEST_F(ApplicationRepository, GetInstallPathFallsBackFromFolderToFolder) {
        true, installed + u"\\"},
       {"install path missing", u"", installed + u"\\Uninstall.exe", gone + u"\\Uninstall.exe", true,
        installed + u"\\"},
+      {"install path missing, the uninstaller quoted", u"", u"\"" + installed + u"\\Uninstall.exe\"",
+       gone + u"\\Uninstall.exe", true, installed + u"\\"},
       {"only the icon remains", gone, gone + u"\\Uninstall.exe", installed + u"\\Uninstall.exe", true,
        installed + u"\\"},
       {"all folders gone: the last one tried", gone + u"1\\", gone + u"2\\Uninstall.exe",

@@ -1,6 +1,7 @@
 // The programs started when a run ends: which script actions, when, and with
 // which default.
 
+#include "installer/core/product_info.h"
 #include "installer/core/resources.h"
 #include "installer/core/spawn.h"
 #include "tests/installer/core/engine_test_support.h"
@@ -15,7 +16,7 @@ namespace engine_test {
 namespace {
 
 class EngineFinishActions : public TEngineTest {
-protected:
+ protected:
   void SetUp() override {
     TEngineTest::SetUp();
     Saved_ = SpawnProgramHandler;
@@ -31,7 +32,7 @@ protected:
 
   std::vector<std::u16string> Started;
 
-private:
+ private:
   TSpawnProgram Saved_;
 };
 
@@ -49,7 +50,8 @@ TEST_F(EngineFinishActions, DefaultIsOnOnlyForAnAutomaticUpdateWithRun) {
       {u"", 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.CommandLine, c.CommandLine + std::char_traits<char16_t>::length(c.CommandLine)));
+    SCOPED_TRACE(
+        std::string(c.CommandLine, c.CommandLine + std::char_traits<char16_t>::length(c.CommandLine)));
     Started.clear();
     TInstaller& installer = Make(c.CommandLine);
     installer.RunFinishActions();
@@ -71,6 +73,22 @@ TEST_F(EngineFinishActions, TheChoiceInSettingsWinsAndErrorsStartNothing) {
   installer.AddError(u"failed");
   installer.RunFinishActions();
   EXPECT_TRUE(Started.empty());
+}
+
+TEST_F(EngineFinishActions, ANameWithoutAFolderIsLeftForTheShellToFind) {
+  TInstaller& installer = Make(u"/AUTO");
+  const std::u16string dest = installer.DestPath();
+  const struct {
+    const char16_t* Name;
+    std::u16string Target;
+  } cases[] = {
+      {u"$DEST\\Readme.txt", dest + u"Readme.txt"},
+      {u"Docs\\Readme.txt", dest + u"Docs\\Readme.txt"},
+      {u"explorer.exe", u"explorer.exe"},
+      {u"https://vesk.example/thanks?v=5", u"https://vesk.example/thanks?v=5"},
+      {u"$NAME.exe", installer.ProductInfo().GetName() + u".exe"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(installer.FinishActionTarget(c.Name), c.Target);
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST_F(ExtractAction, ExtractsTheFamilyInOrderAndRecordsEveryFile) {
 
   const uxl::win::UniqueKey key = uxl::RegistryOpenKeyRead(HKEY_LOCAL_MACHINE, EntryKey);
   ASSERT_TRUE(key);
-  EXPECT_EQ(uxl::RegistryReadString(key.get(), u"UninstallString"), Dest + u"Uninstall.exe");
+  EXPECT_EQ(uxl::RegistryReadString(key.get(), u"UninstallString"), u"\"" + Dest + u"Uninstall.exe\"");
   EXPECT_EQ(uxl::RegistryReadString(key.get(), u"DisplayName"), u"Vesk Test");
   EXPECT_EQ(uxl::RegistryReadString(key.get(), u"Publisher"), u"Vesk Test Team");
 }
@@ -172,9 +172,10 @@ TEST_F(ExtractAction, ASecondRunReplacesTheUninstallerAndItsRecord) {
   Run();
   EXPECT_EQ(vesk_test::ReadFileBytes(Dest + u"Uninstall.exe"),
             vesk_test::ReadFileBytes(uxl::sys::ExeFileName()));
+  // The folder held files and no installation this product knows: shared.
   EXPECT_EQ(UninstallIni()->ReadSectionText(u"Uninstall"),
             u"0=Readme.txt\r\nCount=5\r\n1=Docs\\Setup only.txt\r\n2=Second.txt\r\n3=Uninstall.dat\r\n"
-            u"4=Uninstall.exe\r\n");
+            u"4=Uninstall.exe\r\nSharedFolder=1\r\n");
 }
 
 TEST_F(ExtractAction, AMissingPackageFileStopsTheRunBeforeTheUninstallData) {

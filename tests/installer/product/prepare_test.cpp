@@ -304,25 +304,52 @@ TEST_F(Prepare, UserContentSurvivesOnlyAnUpdate) {
 }
 
 TEST_F(Prepare, ThreeArchivesRemainAndNoBackupMakesNoneAndDeletesNoOldFile) {
-  for (const char16_t* name : {u"a.zip", u"b.zip", u"c.zip", u"d.zip", u"e.zip"})
-    Put(Dest / u"!Backup\\" + name);
+  // The setup's archives, a day apart, and one it did not make.
+  const auto archive = [](int day) {
+    return u"z Before install 5.00 [2024.01.0" + std::u16string(1, static_cast<char16_t>(u'0' + day)) +
+           u" 10-00-00].zip";
+  };
+  for (int day = 1; day <= 5; ++day) {
+    Put(Dest / u"!Backup\\" + archive(day));
+    vesk_test::SetAge(Dest / u"!Backup\\" + archive(day), std::chrono::hours(24 * (10 - day)));
+  }
+  Put(Dest / u"!Backup\\Mine.zip");
+  Installed(5010);
   Put(Dest / u"Vesk.exe");
   Make(u"/SILENT /NOBACKUP");
   TInstallerActionPrepare().Run();
-  EXPECT_EQ(Archives(), (std::vector<std::u16string>{u"c.zip", u"d.zip", u"e.zip"}));
+  EXPECT_EQ(Archives(), (std::vector<std::u16string>{u"Mine.zip", archive(3), archive(4), archive(5)}));
   EXPECT_TRUE(uxl::FileExists(Dest / u"Vesk.exe"));
 
   Make(u"/SILENT");
   TInstallerActionPrepare().Run();
   const auto left = Archives();
-  ASSERT_EQ(left.size(), 3u);
-  EXPECT_EQ(left[0], u"d.zip");
-  EXPECT_EQ(left[1], u"e.zip");
-  EXPECT_TRUE(left[2].starts_with(u"z Before install 5.10 ["));
+  ASSERT_EQ(left.size(), 4u);
+  EXPECT_EQ(left[1], archive(4));
+  EXPECT_EQ(left[2], archive(5));
+  EXPECT_TRUE(left[3].starts_with(u"z Before install 5.10 ["));
   EXPECT_FALSE(uxl::FileExists(Dest / u"Vesk.exe"));
 }
 
+// A folder of other files and no installation: only the files the package
+// replaces are archived and cleared; caches and old plug-in folders that are
+// not the product's stay.
+TEST_F(Prepare, ASharedFolderGivesUpOnlyWhatThePackageReplaces) {
+  Put(Dest / u"Readme.txt", "the user's readme");
+  Put(Dest / u"Notes.txt");
+  Put(Dest / u"Data\\Thumbnails.cache");
+  Put(Dest / u"Plugins\\AutoUpdate\\mine.dll");
+  Make();
+  ASSERT_TRUE(Setup->ProductInfo().IsDestShared());
+  TInstallerActionPrepare().Run();
+  EXPECT_EQ(Backup(), (std::map<std::string, std::string>{{"Program\\Readme.txt", "the user's readme"}}));
+  EXPECT_FALSE(uxl::FileExists(Dest / u"Readme.txt")) << "replaced by the extraction that follows";
+  for (const char16_t* f : {u"Notes.txt", u"Data\\Thumbnails.cache", u"Plugins\\AutoUpdate\\mine.dll"})
+    EXPECT_EQ(vesk_test::ReadFileBytes(Dest / f).size(), Written[Dest / f].size()) << U8(f);
+}
+
 TEST_F(Prepare, AFileHeldOpenForWritingStopsTheBackupAndNothingIsDeleted) {
+  Installed(5010);
   Put(Dest / u"a.txt");
   Put(Dest / u"b.txt");
   Put(Dest / u"c.txt");
@@ -350,6 +377,7 @@ TEST_F(Prepare, AFileHeldOpenForWritingStopsTheBackupAndNothingIsDeleted) {
 }
 
 TEST_F(Prepare, BackupOf2GiBOrMoreIsRefusedBeforeAnythingIsWritten) {
+  Installed(5010);
   Put(Dest / u"small.txt");
   {
     uxl::sys::File big;

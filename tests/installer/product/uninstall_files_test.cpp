@@ -36,7 +36,8 @@ std::string Describe(const TUninstallFolderList& folders) {
   return text;
 }
 
-TEST(UninstallFileList, RecordEntriesUnderTheDestinationEachOnce) {
+TEST(UninstallFileList, RecordEntriesConfinedToTheDestinationAndTheSetupsFolders) {
+  const std::vector<std::u16string> roots = {u"D:\\Common\\", u"E:\\Users\\Desktop\\"};
   const struct {
     const char* Case;
     const char16_t* Record;
@@ -46,9 +47,22 @@ TEST(UninstallFileList, RecordEntriesUnderTheDestinationEachOnce) {
        u"[Uninstall]\r\nCount=5\r\n0=Vesk.exe\r\n1=Media\\Sample.wav\r\n2=VESK.EXE\r\n3=Uninstall.dat\r\n"
        u"4=media\\sample.WAV\r\n",
        {u"C:\\Dest\\Vesk.exe", u"C:\\Dest\\Media\\Sample.wav", u"C:\\Dest\\Uninstall.dat"}},
-      {"a file outside the destination by its own path",
+      {"a file outside the destination by its own path, below a folder the setup writes to",
        u"[Uninstall]\r\nCount=2\r\n0=D:\\Common\\Vesk\\Sample.m3u\r\n1=Docs\\ReadMe.txt\r\n",
        {u"D:\\Common\\Vesk\\Sample.m3u", u"C:\\Dest\\Docs\\ReadMe.txt"}},
+      {"full paths elsewhere, or naming a root itself, are not the setup's",
+       u"[Uninstall]\r\nCount=5\r\n0=C:\\Windows\\win.ini\r\n1=D:\\Common\r\n2=D:\\Commonplace\\a.txt\r\n"
+       u"3=\\\\server\\share\\a.txt\r\n4=E:\\Users\\Desktop\\Vesk.lnk\r\n",
+       {u"E:\\Users\\Desktop\\Vesk.lnk"}},
+      {"entries that climb out of the destination",
+       u"[Uninstall]\r\nCount=6\r\n0=..\\..\\Victim\\a.txt\r\n1=Media\\..\\..\\b.txt\r\n2=..\\Dest2\\c."
+       u"txt\r\n"
+       u"3=Media\\..\\Vesk.exe\r\n4=D:\\Common\\..\\..\\Windows\\x.dll\r\n5=.\\Docs\\.\\a.txt\r\n",
+       {u"C:\\Dest\\Vesk.exe", u"C:\\Dest\\Docs\\a.txt"}},
+      {"drive-relative, rooted and slashed entries",
+       u"[Uninstall]\r\nCount=4\r\n0=C:a.txt\r\n1=\\Windows\\b.txt\r\n2=Media/../../"
+       u"c.txt\r\n3=Media\\d.txt\r\n",
+       {u"C:\\Dest\\Media\\d.txt"}},
       {"keys beyond Count are not read, missing keys skipped",
        u"[Uninstall]\r\nCount=3\r\n0=a.txt\r\n2=c.txt\r\n3=d.txt\r\n",
        {u"C:\\Dest\\a.txt", u"C:\\Dest\\c.txt"}},
@@ -60,7 +74,7 @@ TEST(UninstallFileList, RecordEntriesUnderTheDestinationEachOnce) {
     uxl::TUXLIniFile record;
     record.LoadFromString(c.Record);
     uxl::TUXLStringList files;
-    TInstallerActionUninstallFiles::BuildFileList(record, u"C:\\Dest\\", files);
+    TInstallerActionUninstallFiles::BuildFileList(record, u"C:\\Dest\\", roots, files);
     EXPECT_EQ(Strings(files), c.Expected);
   }
 }
@@ -213,7 +227,7 @@ TEST_F(UninstallFiles, RemovalLeavesWhatTheOptionsKeep) {
         u"3=Skins9\\a.skin\r\n4=Skins10\\b.skin\r\n5=vesk.EXE\r\n");
     uxl::TUXLStringList files;
     TInstallerActionUninstallFiles action;
-    TInstallerActionUninstallFiles::BuildFileList(record, Dest.Path(), files);
+    TInstallerActionUninstallFiles::BuildFileList(record, Dest.Path(), {}, files);
     const TUninstallFolderList folders = action.BuildFolderList();
     std::vector<int> progress;
     action.SetOnProgress([&](TInstallerAction& sender) { progress.push_back(sender.Progress()); });
@@ -243,6 +257,44 @@ TEST_F(UninstallFiles, RemovalLeavesWhatTheOptionsKeep) {
     uxl::DeleteFolder(profile, true);
     TearDown();
   }
+}
+
+// A per-user installation made into a folder of other files: with every
+// option on, only what the product made goes.
+TEST_F(UninstallFiles, ASharedFolderLosesOnlyTheProductsFiles) {
+  vesk_test::WriteFileBytes(Dest / u"Vesk.ini", "[System]\r\nUserMode=1\r\n");
+  vesk_test::WriteFileBytes(Dest / u"!Backup\\z Before install 5.00 [2024.01.01 10-00-00].zip", "PK");
+  const std::u16string profile = Profiles().front().Path;
+  ASSERT_TRUE(uxl::ForceDirectories(profile));
+  vesk_test::WriteFileBytes(profile + u"Vesk.ini", "x");
+  Make(false, u"RemoveContent=1\r\nRemoveBackups=1\r\n");
+
+  uxl::TUXLIniFile record;
+  record.LoadFromString(
+      u"[Uninstall]\r\nCount=3\r\n0=Vesk.exe\r\n1=Media\\Sample.wav\r\n2=Docs\\Deep\\Page.txt\r\n"
+      u"SharedFolder=1\r\n");
+  uxl::TUXLStringList files;
+  TInstallerActionUninstallFiles action;
+  TInstallerActionUninstallFiles::BuildFileList(record, Dest.Path(), {}, files);
+  action.Remove(files, action.BuildSharedFolderList(files));
+
+  uxl::TUXLStringList left;
+  uxl::TUXLSearch search(left);
+  search.SetFolder(Dest.Path());
+  search.Start(true);
+  std::vector<std::u16string> found = Strings(left);
+  std::sort(found.begin(), found.end());
+  std::vector<std::u16string> expected;
+  // The user's: archives not named like the setup's, a "Profile" folder beside
+  // a per-user installation, folders the installation never wrote to.
+  for (const auto* name : {u"!Backup\\Old\\a.zip", u"!Backup\\b.zip", u"Profile\\Vesk.ini", u"Skins9\\a.skin",
+                           u"Skins10\\b.skin", u"Hidden\\h.txt"})
+    expected.push_back(Dest / name);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(found, expected);
+  EXPECT_TRUE(uxl::FileExists(Dest / u"System\\Locked\\s.txt"));
+  EXPECT_FALSE(uxl::DirectoryExists(Dest / u"Docs\\")) << "emptied by the product's files: removed";
+  EXPECT_FALSE(uxl::DirectoryExists(profile)) << "the chosen user content of the product goes";
 }
 
 TEST_F(UninstallFiles, WithoutARecordNothingIsDeleted) {

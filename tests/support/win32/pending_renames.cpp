@@ -22,6 +22,17 @@ std::u16string PendingRenames() {
   return data;
 }
 
+void RestorePendingRenames(const std::u16string& data) {
+  const uxl::win::UniqueKey key = uxl::RegistryOpenKeyWrite(HKEY_LOCAL_MACHINE, SessionManagerKey, false);
+  if (!key) return;
+  if (data.empty()) {
+    ::RegDeleteValueW(key.get(), PendingValue);
+    return;
+  }
+  ::RegSetValueExW(key.get(), PendingValue, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(data.data()),
+                   static_cast<DWORD>(data.size() * 2));
+}
+
 bool IsScheduledForDeletion(std::u16string_view path) {
   return PendingRenames().find(u"\\??\\" + std::u16string(path) + u'\0' + u'\0') != std::u16string::npos;
 }

@@ -164,3 +164,38 @@ TEST(PathText, MatchesMaskList) {
     EXPECT_EQ(MatchesMaskList(c.List, c.Ext), c.Result)
         << testing::PrintToString(c.List) << " " << testing::PrintToString(c.Ext);
 }
+
+TEST(PathText, IsFullFolderPathTakesLocalAndNetworkPathsOnly) {
+  const struct {
+    std::u16string_view Path;
+    bool Full;
+  } cases[] = {
+      {u"C:\\", true},
+      {u"C:\\Program Files\\Vesk\\", true},
+      {u"d:\\Music", true},
+      {u"\\\\server\\share\\Vesk\\", true},
+      {u"\\\\server\\share", true},
+      {u"VeskRel", false},
+      {u"VeskRel\\", false},
+      {u"\\Vesk\\", false},
+      {u"C:Vesk\\", false},
+      {u"", false},
+      {u"1:\\Vesk\\", false},
+      {u"\\\\server", false},
+      {u"\\\\server\\", false},
+      {u"\\\\\\share\\", false},
+      {u"\\\\?\\C:\\Vesk\\", false},
+      {u"\\\\.\\pipe\\x", false},
+      {u"C:\\a\\..\\Windows\\", false},
+      {u"C:\\a\\.\\b", false},
+      {u"C:\\a\\\\b\\", false},
+      {u"C:\\a:b\\", false},
+      {u"C:\\a<b\\", false},
+      {u"C:\\a|b\\", false},
+      {u"C:\\a\"b\\", false},
+      {u"C:\\a/b\\", false},
+      {u"C:\\a\tb\\", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(uxl::IsFullFolderPath(c.Path), c.Full) << testing::PrintToString(std::u16string(c.Path));
+}

@@ -55,17 +55,6 @@ void CloseKeepingLastError(win::UniqueFind& handle) {
   ::SetLastError(error);
 }
 
-std::u16string FullPathName(std::u16string_view path) {
-  const std::u16string plain(path);
-  const DWORD size = ::GetFullPathNameW(W(plain), 0, nullptr, nullptr);
-  if (size == 0) return plain;
-  std::u16string buffer(size, u'\0');
-  const DWORD n = ::GetFullPathNameW(W(plain), size, W(buffer), nullptr);
-  if (n == 0 || n >= size) return plain;
-  buffer.resize(n);
-  return buffer;
-}
-
 bool Accept(TUXLFindFileInfo& info) {
   const WIN32_FIND_DATAW& data = info.Data;
   const std::u16string_view name = U(data.cFileName);
@@ -112,6 +101,43 @@ bool CopyContents(const std::u16string& source, const std::u16string& target, st
 }
 
 }  // namespace
+
+std::u16string FullPathName(std::u16string_view path) {
+  const std::u16string plain(path);
+  const DWORD size = ::GetFullPathNameW(W(plain), 0, nullptr, nullptr);
+  if (size == 0) return plain;
+  std::u16string buffer(size, u'\0');
+  const DWORD n = ::GetFullPathNameW(W(plain), size, W(buffer), nullptr);
+  if (n == 0 || n >= size) return plain;
+  buffer.resize(n);
+  return buffer;
+}
+
+bool IsLink(std::u16string_view path) {
+  // With its trailing "\" a link to a folder would answer for the folder it points to.
+  if (path.size() > 3 && path.ends_with(u'\\')) path.remove_suffix(1);
+  const DWORD attributes = ::GetFileAttributesW(W(Sys(path)));
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+bool CrossesLink(std::u16string_view root, std::u16string_view path) {
+  const std::u16string top = IncludeTrailingPathDelimiter(root);
+  if (!sys::StartsText(path, top)) return false;
+  for (size_t i = path.find(u'\\', top.size()); i != std::u16string_view::npos; i = path.find(u'\\', i + 1))
+    if (IsLink(path.substr(0, i))) return true;
+  return IsLink(path);
+}
+
+bool FolderHasEntries(std::u16string_view folder) {
+  WIN32_FIND_DATAW data;
+  win::UniqueFind find(::FindFirstFileW(W(Sys(IncludeTrailingPathDelimiter(folder) + u"*")), &data));
+  if (!find) return false;
+  do {
+    const std::u16string_view name = U(data.cFileName);
+    if (name != u"." && name != u"..") return true;
+  } while (::FindNextFileW(find.get(), &data));
+  return false;
+}
 
 std::u16string NormalizePath(std::u16string_view path) {
   std::u16string result(path);
@@ -294,6 +320,8 @@ void TUXLSearch::Search(const std::u16string& folder, bool recursive) {
   TUXLFindFileInfo info;
   if (FindFirst(folder, u"", fksAll, info)) {
     do {
+      // A link is not ours to follow: what it points to lies outside the folder searched.
+      if (info.Attributes() & FILE_ATTRIBUTE_REPARSE_POINT) continue;
       if (info.Kind == fkFile)
         Receiver_.Add(info.FullPath());
       else

@@ -15,6 +15,17 @@
 
 namespace uxl {
 
+// Path made full against the current folder, "." and ".." resolved as text;
+// Path itself when the system cannot.
+std::u16string FullPathName(std::u16string_view path);
+// A junction, symbolic link or mount point (a trailing "\" is ignored).
+bool IsLink(std::u16string_view path);
+// Whether Path, or a folder on the way to it from below Root, is a link.
+// False for a path that does not lie below Root.
+bool CrossesLink(std::u16string_view root, std::u16string_view path);
+// Whether the folder holds any entry at all, hidden and system ones included.
+bool FolderHasEntries(std::u16string_view folder);
+
 // Path with ".\" resolved to the full path, and "~" short names to the long path.
 std::u16string NormalizePath(std::u16string_view path);
 
@@ -83,10 +94,11 @@ void FindClose(TUXLFindFileInfo& info);
 void EnumFiles(std::u16string_view folder, std::u16string_view maskList, TUXLStringList& receiver);
 
 // Recursive listing of files into a string list. Subfolders are visited in
-// natural order; OnFolder may reject a folder and everything below it. EAbort
+// natural order; OnFolder may reject a folder and everything below it. Links
+// (junctions, symbolic links, mount points) are neither listed nor entered. EAbort
 // thrown from OnFolder ends the search quietly; other errors propagate.
 class TUXLSearch {
-public:
+ public:
   using TFolderEvent = std::function<void(const std::u16string& folder, bool& accept)>;
 
   explicit TUXLSearch(TUXLStringList& receiver) : Receiver_(receiver) {}
@@ -100,7 +112,7 @@ public:
 
   TFolderEvent OnFolder;
 
-private:
+ private:
   void Search(const std::u16string& folder, bool recursive);
 
   TUXLStringList& Receiver_;
