@@ -1,4 +1,5 @@
 #include "installer/core/action_extract.h"
+#include "installer/core/run_log.h"
 
 #include "installer/core/application_repository.h"
 #include "installer/core/file_helpers.h"
@@ -64,6 +65,7 @@ void TInstallerActionExtract::WriteUninstallData(std::u16string_view dest,
   TSetupPackageBuilder builder(SetupPackageKeySeed);
   builder.Add(text, RecordFileName);
   builder.SaveToFile(dat, 4);
+  LogLine(u"Wrote " + dat);
 
   if (Installer->HasOption(ioPortable)) return;
 

@@ -1,6 +1,8 @@
 #include "installer/core/application_repository.h"
 
+#include "installer/core/run_log.h"
 #include "uxl/sys/win32/win.h"
+#include "uxl/text/text_utils.h"
 #include "uxl/utils/path.h"
 #include "uxl/utils/win32/filesystem.h"
 #include "uxl/utils/win32/registry.h"
@@ -40,6 +42,34 @@ std::u16string Today() {
   char text[16];
   std::snprintf(text, sizeof text, "%04u%02u%02u", now.wYear, now.wMonth, now.wDay);
   return std::u16string(text, text + 8);
+}
+
+// Every value of the key as it now stands, one line each: what a run wrote
+// there, read back.
+void LogKeyValues(HKEY key, std::u16string_view path) {
+  if (!RunLogOpen()) return;
+  for (DWORD index = 0;; ++index) {
+    wchar_t name[256];
+    DWORD nameLength = 256;
+    DWORD type = 0;
+    BYTE data[2048];
+    DWORD size = sizeof data - sizeof(wchar_t);
+    if (::RegEnumValueW(key, index, name, &nameLength, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
+    std::u16string value;
+    if (type == REG_SZ || type == REG_EXPAND_SZ) {
+      value.assign(reinterpret_cast<const char16_t*>(data), size / sizeof(char16_t));
+      while (!value.empty() && value.back() == u'\0') value.pop_back();
+      value = u"\"" + value + u"\"";
+    } else if (type == REG_DWORD && size == sizeof(DWORD)) {
+      DWORD number = 0;
+      std::copy(data, data + sizeof number, reinterpret_cast<BYTE*>(&number));
+      value = uxl::IntToStr(number);
+    } else {
+      value = u"(" + uxl::IntToStr(size) + u" bytes of type " + uxl::IntToStr(type) + u")";
+    }
+    LogLine(u"Registry value HKLM\\" + std::u16string(path) + u" " +
+            std::u16string(reinterpret_cast<const char16_t*>(name), nameLength) + u" = " + value);
+  }
 }
 
 }  // namespace
@@ -82,13 +112,16 @@ bool TInstallerApplicationRepository::Register(std::u16string_view name, std::u1
   command.push_back(u'"');
   uxl::RegistryWriteString(k, u"UninstallString", command);
   uxl::RegistryWriteString(k, u"URLInfoAbout", homePage);
+  LogKeyValues(k, std::u16string(UninstallKey) + keyName);
   return true;
 }
 
 bool TInstallerApplicationRepository::Unregister(std::u16string_view name) {
   const std::u16string keyName = KeyNameOf(name);
   if (keyName.empty()) return false;
-  return uxl::RegistryDeleteKeyTree(HKEY_LOCAL_MACHINE, std::u16string(UninstallKey) + keyName);
+  const bool deleted = uxl::RegistryDeleteKeyTree(HKEY_LOCAL_MACHINE, std::u16string(UninstallKey) + keyName);
+  if (deleted) LogLine(u"Deleted the registry key HKLM\\" + std::u16string(UninstallKey) + keyName);
+  return deleted;
 }
 
 }  // namespace installer

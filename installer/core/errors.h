@@ -1,8 +1,11 @@
 #pragma once
-// The installer's error classes. Nothing catches a particular one; they
-// classify an error for whoever reads its message.
+// The installer's error classes. They classify an error for whoever reads its
+// message; only a refusal is caught apart, for its exit code.
 
 #include "uxl/utils/exception.h"
+
+#include <string>
+#include <utility>
 
 namespace installer {
 
@@ -25,6 +28,14 @@ public:
 class EInstallerMysteryError : public EInstallerGeneralError {
 public:
   using EInstallerGeneralError::EInstallerGeneralError;
+};
+// A run refused before it touched anything, with an exit code of its own that
+// a deployment tool can act on (try again later, mend the command line).
+class EInstallerRefusedError : public EInstallerGeneralError {
+public:
+  EInstallerRefusedError(std::u16string message, int exitCode)
+      : EInstallerGeneralError(std::move(message)), ExitCode(exitCode) {}
+  int ExitCode;
 };
 class EInstallerNoAdminRightsError : public EInstallerGeneralError {
 public:

@@ -3,11 +3,13 @@
 #include "installer/core/errors.h"
 #include "installer/core/installer.h"
 #include "installer/core/resources.h"
+#include "installer/core/run_log.h"
 #include "installer/package/view_stream.h"
 #include "installer/script/installer_script.h"
 #include "uxl/sys/locale.h"
 #include "uxl/sys/win32/win.h"
 #include "uxl/text/file_stream.h"
+#include "uxl/text/text_utils.h"
 #include "uxl/ui/application_exception.h"
 #include "uxl/ui/message_dialogs.h"
 #include "uxl/utils/exception.h"
@@ -59,8 +61,13 @@ void TInstallerExtractHelper::ExtractFile(const TInstallerScriptFile& entry) {
     }
   }
   const std::unique_ptr<TByteViewStream> source = resources.OpenFileView(entry.TargetName());
+  // Before the file is touched, so that the log of a run killed meanwhile names it.
+  LogLine(u"Writing " + target + u" (" + uxl::IntToStr(source->GetSize()) + u" bytes)");
   std::unique_ptr<uxl::TStream> stream;
-  if (!CreateTargetStream(target, *source, stream)) return;
+  if (!CreateTargetStream(target, *source, stream)) {
+    LogLine(u"Kept " + target + u" as it is");
+    return;
+  }
   // One write straight from the unpacked package: a copy of the file and a
   // fresh copy buffer per file cost more than the write itself.
   stream->WriteBuffer(source->Memory(), static_cast<size_t>(source->GetSize()));
@@ -85,12 +92,14 @@ bool TInstallerExtractHelper::CreateTargetStream(std::u16string_view fileName, u
   if (!onDisk.empty() && uxl::sys::SameText(onDisk, uxl::StreamMD5(source))) return false;
 
   // A file in use can usually still be renamed; the new copy then takes its name.
-  uxl::RenameFile(fileName, std::u16string(fileName) + u".bak");
+  const std::u16string aside = std::u16string(fileName) + u".bak";
+  if (uxl::RenameFile(fileName, aside)) LogLine(u"Moved aside " + std::u16string(fileName) + u" -> " + aside);
   for (;;) {
     if (OpenForWriting(fileName, target)) return true;
     int answer = 0;
     const std::u16string question = FormatText(u"QM2", {fileName});
     uxl::RunOnMainThread([&] { answer = AskFileInUse ? AskFileInUse(question) : IDIGNORE; });
+    LogLine(u"In use: " + std::u16string(fileName) + u"; answer " + uxl::IntToStr(answer));
     if (answer == IDRETRY) continue;
     // A box that could not be shown (no desktop to show it on) answers 0 or
     // -1: skipping the file then would end the run as a success without it.

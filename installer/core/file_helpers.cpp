@@ -1,5 +1,6 @@
 #include "installer/core/file_helpers.h"
 
+#include "installer/core/run_log.h"
 #include "uxl/fileformats/string_list.h"
 #include "uxl/sys/locale.h"
 #include "uxl/sys/long_path.h"
@@ -19,25 +20,38 @@ std::u16string CopyToTempFolder(std::u16string_view tempFolder, std::u16string_v
 }
 
 void CopyFileOrRaise(std::u16string_view source, std::u16string_view target) {
-  if (uxl::CopyFile(source, target, false)) return;
+  if (uxl::CopyFile(source, target, false)) {
+    LogLine(u"Copied " + std::u16string(source) + u" -> " + std::u16string(target));
+    return;
+  }
   const DWORD code = ::GetLastError();
   throw uxl::EOSError(code, std::u16string(source) + u" -> " + std::u16string(target));
 }
 
 bool ScheduleDeleteOnReboot(std::u16string_view file) {
   const std::u16string path = uxl::sys::LongPathForm(file);
-  return ::MoveFileExW(uxl::win::W(path), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
+  const bool scheduled = ::MoveFileExW(uxl::win::W(path), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
+  if (scheduled) LogLine(u"Scheduled for deletion at the next restart: " + std::u16string(file));
+  return scheduled;
 }
 
 void DeleteFileOrSchedule(std::u16string_view file) {
   if (!uxl::FileExists(file)) return;
   uxl::SetFileAttributes(file, FILE_ATTRIBUTE_NORMAL);
-  if (uxl::DeleteFile(file)) return;
+  if (uxl::DeleteFile(file)) {
+    LogLine(u"Deleted " + std::u16string(file));
+    return;
+  }
   // In use: a running program or a loaded library cannot be deleted, but it
   // can be renamed, which frees its name for the new file at once.
   const std::u16string aside = uxl::GetTempFileName(u"delete");
   if (uxl::FileExists(aside)) uxl::DeleteFile(aside);
-  if (uxl::RenameFile(file, aside)) ScheduleDeleteOnReboot(aside);
+  if (uxl::RenameFile(file, aside)) {
+    LogLine(u"In use, moved aside " + std::u16string(file) + u" -> " + aside);
+    ScheduleDeleteOnReboot(aside);
+  } else {
+    LogLine(u"Could not delete " + std::u16string(file));
+  }
 }
 
 void FindFiles(std::u16string_view folder, std::u16string_view excludePrefix, uxl::TUXLStringList& list) {
@@ -52,9 +66,11 @@ void FindFiles(std::u16string_view folder, std::u16string_view excludePrefix, ux
 }
 
 bool RunAndWait(std::u16string_view commandLine) {
-  return uxl::TProcessHelper::Execute(commandLine,
-                                      uxl::TProcessHelper::pfWait | uxl::TProcessHelper::pfShowWindow,
-                                      nullptr, nullptr, nullptr, nullptr);
+  const bool ran = uxl::TProcessHelper::Execute(
+      commandLine, uxl::TProcessHelper::pfWait | uxl::TProcessHelper::pfShowWindow, nullptr, nullptr, nullptr,
+      nullptr);
+  LogLine((ran ? u"Ran " : u"Could not start ") + std::u16string(commandLine));
+  return ran;
 }
 
 }  // namespace installer

@@ -5,6 +5,7 @@
 #include "installer/core/installer_thread.h"
 #include "installer/core/product_info.h"
 #include "installer/core/resources.h"
+#include "installer/core/run_log.h"
 #include "installer/core/spawn.h"
 #include "installer/package/reader.h"
 #include "installer/script/installer_script.h"
@@ -184,6 +185,7 @@ bool TInstaller::HasErrors() const {
 }
 
 void TInstaller::AddError(std::u16string_view text) {
+  LogLine(u"Error: " + std::u16string(text));
   Errors_->Add(text);
 }
 
@@ -202,6 +204,7 @@ void TInstaller::SendNotify(uint32_t kind, intptr_t param) {
 }
 
 void TInstaller::SendNotifyText(uint32_t kind, std::u16string_view text) {
+  if (kind == NotifyStatusText) LogLine(u"Status: " + std::u16string(text));
   COPYDATASTRUCT data{};
   data.dwData = kind;
   data.cbData = static_cast<DWORD>(text.size() * 2);

@@ -2,6 +2,8 @@
 
 #include "installer/core/installer.h"
 #include "installer/core/product_info.h"
+#include "installer/core/run_log.h"
+#include "uxl/text/text_utils.h"
 #include "uxl/text/utf.h"
 #include "uxl/utils/exception.h"
 
@@ -23,6 +25,7 @@ void TInstallerThread::Terminate() {
 void TInstallerThread::PopulateActions() {
   Installer->ProductInfo().PopulateActions([this](TInstallerActionClass actionClass) {
     std::unique_ptr<TInstallerAction> action = actionClass.Create();
+    ActionNames_.emplace_back(actionClass.ClassName);
     action->SetOnProgress([this](TInstallerAction&) { ProgressChanged(); });
     Actions_.Add(std::move(action));
   });
@@ -44,6 +47,7 @@ void TInstallerThread::Execute() {
     for (int i = 0; i < count; ++i) {
       if (Terminated()) break;
       SetCurrentAction(&Actions_.Items(i));
+      LogLine(u"Action " + uxl::IntToStr(i + 1) + u" of " + uxl::IntToStr(count) + u": " + ActionNames_[i]);
       Actions_.Items(i).Run();
     }
   } catch (const uxl::Exception& e) {

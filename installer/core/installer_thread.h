@@ -7,6 +7,8 @@
 #include "uxl/utils/win32/thread.h"
 
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace installer {
 
@@ -28,6 +30,7 @@ private:
   void ProgressChanged();
 
   TInstallerActionList Actions_;
+  std::vector<std::u16string> ActionNames_;  // for the log, in the order of Actions_
   TInstallerAction* CurrentAction_ = nullptr;
   std::mutex Lock_;
 };

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace installer {
 
@@ -15,5 +16,9 @@ using TLanguageDialog = std::function<std::u16string(TInstallerResources&)>;
 // The dialog's choice; in an automatic run (or without a dialog) the file
 // preselected for the user's interface language.
 std::u16string ChooseLanguageFile(TInstallerResources& resources, const TLanguageDialog& dialog);
+// The language file called Name without its extension (case ignored), as
+// /LANG=<name> gives it; raises EInstallerRefusedError (ecInvalidCommandLine)
+// listing the setup's languages when there is none.
+std::u16string LanguageFileByName(TInstallerResources& resources, std::u16string_view name);
 
 }  // namespace installer

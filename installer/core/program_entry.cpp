@@ -2,11 +2,15 @@
 
 #include "installer/core/errors.h"
 #include "installer/core/installer.h"
+#include "installer/core/language_choice.h"
 #include "installer/core/product_info.h"
 #include "installer/core/resources.h"
 #include "installer/core/spawn.h"
+#include "installer/core/run_lock.h"
+#include "installer/core/run_log.h"
 #include "installer/core/spawn_service.h"
 #include "installer/core/uninstaller_launch.h"
+#include "installer/core/usage.h"
 #include "uxl/fileformats/string_list.h"
 #include "uxl/sys/locale.h"
 #include "uxl/text/text_utils.h"
@@ -20,6 +24,7 @@
 #include <shlobj.h>
 
 #include <exception>
+#include <iterator>
 #include <memory>
 
 namespace installer {
@@ -30,11 +35,15 @@ namespace {
 
 // Released when the process ends, after the sequence: a worker thread still
 // running is stopped first, then the spawn window this process made goes.
+// The run lock goes last: nobody else starts until this run has let go of
+// everything.
 struct TProcessObjects {
+  std::unique_ptr<TInstallerRunLock> RunLock;
   std::unique_ptr<TInstaller> Installer;
   ~TProcessObjects() {
     Installer.reset();
     TInstallerSpawnService::Finalize();
+    RunLock.reset();
   }
 };
 
@@ -44,10 +53,35 @@ TProcessObjects& ProcessObjects() {
 }
 
 void ShowError(const std::u16string& message) noexcept {
+  LogLine(u"Setup box: " + message);
   try {
     uxl::ShowMessageBox(nullptr, message, u"Setup", MB_ICONERROR);
   } catch (...) {
     // Nothing more can be told to anyone.
+  }
+}
+
+// What the log of a run starts with, once the installer has read its switches.
+void LogRunSettings(TInstaller& installer) {
+  if (!RunLogOpen()) return;
+  static constexpr std::u16string_view OptionNames[] = {u"AUTO",   u"PORTABLE", u"UPDATE",
+                                                        u"SILENT", u"RUN",      u"NOBACKUP"};
+  std::u16string options;
+  for (unsigned bit = 0; bit < std::size(OptionNames); ++bit) {
+    if (!installer.HasOption(bit)) continue;
+    options.append(u" ").append(OptionNames[bit]);
+  }
+  TInstallerProductInfo& product = installer.ProductInfo();
+  LogLine(u"Product: " + product.GetName() + u" " + product.GetFullVersion());
+  std::u16string mode =
+      installer.Mode() == imUninstall ? u"Mode: uninstall, options:" : u"Mode: install, options:";
+  LogLine(mode.append(options.empty() ? std::u16string_view(u" none") : std::u16string_view(options)));
+  if (installer.Mode() == imInstall) {
+    LogLine(u"Destination: " + installer.DestPath());
+    const int32_t installed = product.GetInstalledVersion();
+    std::u16string found = u"Installed there: ";
+    LogLine(installed ? found.append(u"version ").append(product.GetInstalledVersionText())
+                      : found.append(u"nothing"));
   }
 }
 
@@ -60,6 +94,12 @@ int RunSequence(const std::u16string& commandLine, const TSetupSystem& system) {
   if (!ProductInfoClass) throw EInstallerGeneralError(u"ProductInfoClass is nil");
   // Make sure the spawn state goes at the end of the process with the installer.
   ProcessObjects();
+
+  if (TUXLCommandLineProcessor::HasSwitch(commandLine, u"?") ||
+      TUXLCommandLineProcessor::HasSwitch(commandLine, u"HELP")) {
+    ShowUsage();
+    return ecSuccess;
+  }
 
   if (uxl::WindowsVersion().IsWindowsVistaOrLater) {
     std::u16string value;
@@ -76,25 +116,51 @@ int RunSequence(const std::u16string& commandLine, const TSetupSystem& system) {
   }
   if (!hasRights()) throw EInstallerNoAdminRightsError();
 
+  // The uninstaller restarted from the temporary folder continues the run of
+  // the one that started it, which may not have ended yet.
+  const bool uninstallerCopy =
+      IsRunningAsUninstaller() && TUXLCommandLineProcessor::HasSwitch(commandLine, u"PATH");
+  ProcessObjects().RunLock = std::make_unique<TInstallerRunLock>(uninstallerCopy ? 30000 : 0);
+
+  std::u16string logFile;
+  if (TUXLCommandLineProcessor::HasSwitch(commandLine, u"LOG", logFile)) {
+    if (logFile.empty() || !OpenRunLog(logFile, uninstallerCopy))
+      throw EInstallerRefusedError(u"Cannot write the log file \"" + logFile + u"\".", ecInvalidCommandLine);
+  }
+  LogLine(u"Program: " + uxl::GetExeFileName());
+  LogLine(u"Command line: " + commandLine);
+
   ProcessObjects().Installer = std::make_unique<TInstaller>(commandLine);
   TInstaller& installer = *ProcessObjects().Installer;
+  LogRunSettings(installer);
+
+  // An unknown language is refused before the run does anything.
+  std::u16string languageFile;
+  if (TUXLCommandLineProcessor::HasSwitch(commandLine, u"LANG", languageFile))
+    languageFile = LanguageFileByName(installer.Resources(), languageFile);
 
   if (installer.Mode() == imUninstall) {
     std::u16string path;
     if (TUXLCommandLineProcessor::HasSwitch(commandLine, u"PATH", path) && !path.empty() &&
         uxl::DirectoryExists(path)) {
       installer.SetDestPath(path);
+      LogLine(u"Removing the product from: " + installer.DestPath());
     } else {
       const std::u16string exeFolder = uxl::IncludeTrailingPathDelimiter(uxl::GetExeFolder());
       if (uxl::sys::SameText(uxl::GetTempFolder(), exeFolder))
         throw EInstallerMysteryError(u"Cannot Start the Uninstaller");
+      LogLine(u"Restarting the uninstaller from the temporary folder");
       RelaunchFromTempFolder();
       return ecSuccess;
     }
   }
 
-  // No language window yet: the preselection for the user's language decides.
-  installer.Resources().LoadLanguage(TLanguageDialog());
+  if (languageFile.empty())
+    // No language window yet: the preselection for the user's language decides.
+    installer.Resources().LoadLanguage(TLanguageDialog());
+  else
+    installer.Resources().LoadLanguage(languageFile);
+  LogLine(u"Language: " + installer.Resources().LanguageName());
 
   if (!installer.HasOption(ioSilent))
     throw EInstallerGeneralError(
@@ -114,8 +180,12 @@ int RunSequence(const std::u16string& commandLine, const TSetupSystem& system) {
 }  // namespace
 
 int RunSetup(const TSetupSystem& system) noexcept {
+  int exitCode = ecFailed;
   try {
-    return RunSequence(TUXLCommandLineProcessor::GetParams(), system);
+    exitCode = RunSequence(TUXLCommandLineProcessor::GetParams(), system);
+  } catch (const EInstallerRefusedError& e) {
+    ShowError(e.Message());
+    exitCode = e.ExitCode;
   } catch (const uxl::Exception& e) {
     ShowError(e.Message());
   } catch (const std::exception& e) {
@@ -123,7 +193,9 @@ int RunSetup(const TSetupSystem& system) noexcept {
   } catch (...) {
     ShowError(u"Unknown error");
   }
-  return ecFailed;
+  LogLine(u"Exit code: " + uxl::IntToStr(exitCode));
+  CloseRunLog();
+  return exitCode;
 }
 
 }  // namespace installer

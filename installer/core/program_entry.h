@@ -7,10 +7,14 @@
 namespace installer {
 
 // Exit codes of the setup program.
+// The refusals use the codes Windows Installer gives the same cases, which
+// deployment tools already know (1618: try again later).
 enum TExitCode : int {
-  ecSuccess = 0,      // the run completed without errors
-  ecFailed = 1,       // an error stopped the run; it was shown in the "Setup" box
-  ecCancelled = 1223  // the user refused the elevation prompt (ERROR_CANCELLED)
+  ecSuccess = 0,                // the run completed without errors
+  ecFailed = 1,                 // an error stopped the run; it was shown in the "Setup" box
+  ecCancelled = 1223,           // the user refused the elevation prompt (ERROR_CANCELLED)
+  ecAlreadyRunning = 1618,      // another run was working; nothing was touched
+  ecInvalidCommandLine = 1639,  // a switch had a value the setup does not know; nothing was touched
 };
 // The unelevated launcher ends with the exit code of the elevated copy.
 

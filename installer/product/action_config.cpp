@@ -4,6 +4,7 @@
 #include "installer/core/installer.h"
 #include "installer/core/product_info.h"
 #include "installer/core/resources.h"
+#include "installer/core/run_log.h"
 #include "uxl/fileformats/ini_file.h"
 
 #include <string>
@@ -35,6 +36,7 @@ void TInstallerActionConfig::Execute() {
   // Saved here and not on destruction, where a file that cannot be written
   // would go unnoticed and the run would end as if the product were configured.
   if (!config.UpdateFile()) throw EInstallerInstallError(u"Cannot write \"" + file + u"\"");
+  LogLine(u"Wrote " + file);
 }
 
 }  // namespace installer

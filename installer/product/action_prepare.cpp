@@ -6,6 +6,7 @@
 #include "installer/core/installer.h"
 #include "installer/core/product_info.h"
 #include "installer/core/resources.h"
+#include "installer/core/run_log.h"
 #include "installer/core/summary_builder.h"
 #include "installer/product/backup_file_list.h"
 #include "installer/product/product_files.h"
@@ -212,6 +213,8 @@ std::u16string TInstallerActionPrepare::Backup(uxl::TUXLStringList& deleteList) 
     ReportProgress();
   }
   archive.Close();
+  LogLine(u"Backup archive " + archiveName + u" (" +
+          uxl::IntToStr(static_cast<int64_t>(uxl::GetFileSize(archiveName))) + u" bytes)");
   return archiveName;
 }
 

@@ -2,6 +2,7 @@
 
 #include "installer/core/installer.h"
 #include "installer/core/resources.h"
+#include "installer/core/run_log.h"
 #include "installer/core/summary_builder.h"
 #include "installer/script/installer_script.h"
 #include "uxl/fileformats/ini_file.h"
@@ -72,7 +73,7 @@ void TInstallerActionShortcuts::ProcessEntry(const TInstallerScriptFile& entry) 
   // Rewriting a link that already points right would only disturb the user's
   // icon layout and the file's time stamp.
   if (uxl::FileExists(linkPath) && uxl::GetShortcutTarget(linkPath) == target) return;
-  static_cast<void>(uxl::CreateShortcut(linkPath, target));
+  if (uxl::CreateShortcut(linkPath, target)) LogLine(u"Wrote the shortcut " + linkPath + u" -> " + target);
 }
 
 void TInstallerActionShortcuts::PopulateSummary(TInstallerSummaryBuilder& builder) {

@@ -1,6 +1,7 @@
 #include "installer/product/setup_helper.h"
 
 #include "installer/core/errors.h"
+#include "installer/core/run_log.h"
 #include "uxl/fileformats/string_list.h"
 #include "uxl/sys/locale.h"
 #include "uxl/utils/path.h"
@@ -17,7 +18,9 @@ void TSetupHelper::CopyFolder(std::u16string_view source, std::u16string_view ta
     throw EInstallerInstallError(u"Cannot copy \"" + std::u16string(source) + u"\" to \"" +
                                  std::u16string(target) + u"\"");
   }
-  if (deleteSource) uxl::DeleteFolder(source, true);
+  LogLine(u"Copied the folder " + std::u16string(source) + u" -> " + std::u16string(target));
+  if (deleteSource && uxl::DeleteFolder(source, true))
+    LogLine(u"Deleted the folder " + std::u16string(source));
 }
 
 void TSetupHelper::ExcludeFolder(uxl::TUXLStringList& list, std::u16string_view folder) {
@@ -27,10 +30,8 @@ void TSetupHelper::ExcludeFolder(uxl::TUXLStringList& list, std::u16string_view 
 }
 
 void TSetupHelper::DeletePath(std::u16string_view path, bool onlyIfEmpty) {
-  if (onlyIfEmpty)
-    uxl::RemoveEmptyFolder(path);
-  else
-    uxl::DeleteFolder(path, true);
+  const bool deleted = onlyIfEmpty ? uxl::RemoveEmptyFolder(path) : uxl::DeleteFolder(path, true);
+  if (deleted) LogLine(u"Deleted the folder " + std::u16string(path));
 }
 
 }  // namespace installer

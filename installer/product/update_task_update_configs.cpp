@@ -2,6 +2,7 @@
 
 #include "installer/core/installer.h"
 #include "installer/core/product_info.h"
+#include "installer/core/run_log.h"
 #include "installer/product/product_files.h"
 #include "installer/product/profile_info.h"
 #include "installer/product/setup_helper.h"
@@ -41,6 +42,7 @@ void TInstallerUpdateTaskUpdateConfigs::RenameIfExists(std::u16string_view folde
   const std::u16string source = std::u16string(folder) + std::u16string(oldName);
   if (!uxl::FileExists(source)) return;
   if (!uxl::RenameFile(source, std::u16string(folder) + std::u16string(newName))) uxl::RaiseLastOSError();
+  LogLine(u"Renamed " + std::u16string(source) + u" -> " + std::u16string(folder) + std::u16string(newName));
 }
 
 void TInstallerUpdateTaskUpdateConfigs::QueueIfExists(uxl::TUXLStringList* deleteList,

@@ -5,6 +5,7 @@
 #include "installer/core/file_helpers.h"
 #include "installer/core/installer.h"
 #include "installer/core/product_info.h"
+#include "installer/core/run_log.h"
 #include "uxl/sys/locale.h"
 #include "uxl/sys/win32/win.h"
 #include "uxl/utils/path.h"
@@ -41,7 +42,8 @@ std::u16string SpecialFolder(int csidl) {
 void DeleteTree(std::u16string_view parent, std::u16string_view name) {
   if (parent.empty()) return;
   const std::u16string folder = std::u16string(parent) + std::u16string(name) + u"\\";
-  if (uxl::DirectoryExists(folder)) uxl::DeleteFolder(folder, true);
+  if (uxl::DirectoryExists(folder) && uxl::DeleteFolder(folder, true))
+    LogLine(u"Deleted the folder " + folder);
 }
 
 void DeleteLink(std::u16string_view parent, std::u16string_view name) {
@@ -63,8 +65,7 @@ void TInstallerUpdateTaskRemoveShellMenu::Execute(uxl::TUXLStringList*) {
 void TInstallerUpdateTaskRemoveUninstallInfo::Execute(uxl::TUXLStringList*) {
   for (const auto name : OldUninstallEntries) {
     std::u16string folder;
-    if (TInstallerApplicationRepository::GetInstallPath(name, folder) &&
-        !Installer->DestPath().empty() &&
+    if (TInstallerApplicationRepository::GetInstallPath(name, folder) && !Installer->DestPath().empty() &&
         uxl::sys::StartsText(uxl::IncludeTrailingPathDelimiter(folder), Installer->DestPath()))
       TInstallerApplicationRepository::Unregister(name);
   }

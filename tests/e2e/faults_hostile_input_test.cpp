@@ -46,16 +46,19 @@ TEST_F(FaultsHostileInput, CommandLinesEndInSuccessOrAReportedFailure) {
   lines.emplace_back("long switch", u"s.exe /AUTO=" + std::u16string(30000, u'x'));
   lines.emplace_back("unterminated quotes", u"s.exe /AUTO=\"C:\\Vesk /SILENT \"\"\" /");
   lines.emplace_back("bad handle", u"s.exe /SKIPUAC=0x7FFFFFFFFFFF /SKIPUAC=-1 /PATH=\"\" /SILENT");
+  lines.emplace_back("empty and odd languages", u"s.exe /LANG= /LANG=..\\English /AUTO /SILENT");
+  lines.emplace_back("language file names", u"s.exe /LANG=English.lng;Russian /AUTO /SILENT");
+  lines.emplace_back("logs nowhere", u"s.exe /LOG= /LOG=\"C:\\a<b>|c\\x.log\" /AUTO /SILENT");
 
   const std::u16string cwd = Scratch / u"Cwd\\";
   ASSERT_TRUE(uxl::ForceDirectories(cwd));
   for (const auto& [name, line] : lines) {
     SCOPED_TRACE(name);
     const int64_t code = faults::RunWithCommandLine(setup, line, cwd);
-    // Anything else is a crash code or a hang.
-    EXPECT_TRUE(code == 0 || code == 1) << "exit code " << code;
+    // Anything else is a crash code or a hang (1639: a switch value refused).
+    EXPECT_TRUE(code == 0 || code == 1 || code == 1639) << "exit code " << code;
     if (line.find(u"/SILENT") == std::u16string::npos) {
-      EXPECT_EQ(code, 1) << "no run without /SILENT";
+      EXPECT_NE(code, 0) << "no run without /SILENT";
     }
   }
   // A line that asked for a silent installation into the default folder got one.

@@ -5,6 +5,7 @@
 #include "tests/e2e/faults_support.h"
 #include "tests/support/test_support.h"
 #include "uxl/sys/win32/win.h"
+#include "uxl/text/utf.h"
 #include "uxl/utils/win32/filesystem.h"
 
 #include <gtest/gtest.h>
@@ -52,9 +53,10 @@ TEST(FaultsInterruptedRun, RunAgainAfterAKillCompletesTheInstallation) {
   const std::u16string dest = scratch / u"Dest\\";
   const std::u16string commandLine = u"\"" + setup + u"\" /AUTO=\"" + dest + u"\" /SILENT";
   const std::u16string bigTarget = dest + u"Data\\Big.bin";
+  const std::u16string log = scratch / u"Logs\\first run.log";
 
   {
-    const faults::TStarted first = faults::Start(setup, commandLine);
+    const faults::TStarted first = faults::Start(setup, commandLine + u" /LOG=\"" + log + u"\"");
     ASSERT_TRUE(first);
     // Killed as soon as the big file is there, while it is being written.
     for (int i = 0; i < 60000 && !uxl::FileExists(bigTarget) && first.Wait(0) == -1; ++i) ::Sleep(1);
@@ -64,6 +66,12 @@ TEST(FaultsInterruptedRun, RunAgainAfterAKillCompletesTheInstallation) {
   const size_t written = FileBytes(bigTarget).size();
   RecordProperty("BigFileBytesWhenKilled", std::to_string(written));
   EXPECT_FALSE(uxl::FileExists(dest + u"Uninstall.dat")) << "killed after the end of the extraction";
+  // The log of the killed run ends with the file it was writing.
+  const std::vector<uint8_t> logBytes = FileBytes(log);
+  std::string logText(logBytes.begin(), logBytes.end());
+  while (!logText.empty() && (logText.back() == '\n' || logText.back() == '\r')) logText.pop_back();
+  const std::string lastLine = logText.substr(logText.find_last_of('\n') + 1);
+  EXPECT_NE(lastLine.find("Writing " + uxl::text::ToUtf8(bigTarget)), std::string::npos) << logText;
 
   EXPECT_EQ(faults::RunWithCommandLine(setup, commandLine), 0);
   EXPECT_EQ(FileBytes(dest + u"First.txt"), std::vector<uint8_t>({'f', 'i', 'r', 's', 't', '\n'}));

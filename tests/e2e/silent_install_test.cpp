@@ -1,15 +1,19 @@
 #include "tests/e2e/e2e_support.h"
+#include "tests/e2e/faults_support.h"
 
 #include "tests/support/test_support.h"
+#include "uxl/fileformats/string_list.h"
 #include "uxl/sys/win32/win.h"
 #include "uxl/text/utf.h"
 #include "uxl/utils/win32/filesystem.h"
+#include "uxl/utils/win32/registry.h"
 #include "uxl/utils/win32/shell.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -145,6 +149,196 @@ TEST_F(SilentInstall, ASecondInstallReplacesTheUninstallerAndItsRecord) {
   ASSERT_EQ(Install(u"/SILENT", folder), 0);
   ExpectFamilyInstalled(folder, u"EN");
   EXPECT_EQ(UninstallRecord(folder)->ReadSectionText(u"Uninstall"), ExpectedRecord());
+}
+
+// A deployment tool's runs: switches quoted whole, the language chosen on the
+// command line, the switch list, one run at a time and the log.
+
+TEST_F(SilentInstall, SwitchesQuotedWholeAreReadAsSwitches) {
+  // What a launcher that quotes each argument with a blank in it passes
+  // (wine64 started from Linux with "/AUTO=C:\Program Files\Vesk Test" does).
+  const std::u16string folder = ProgramFiles() + u"Vesk Test\\";
+  RemoveTree(folder);
+  EXPECT_EQ(RunSetup(Setup, u"\"/AUTO=" + folder.substr(0, folder.size() - 1) + u"\" \"/SILENT\""), 0);
+  ExpectFamilyInstalled(folder, u"EN");
+  EXPECT_EQ(UninstallRecord(folder)->ReadSectionText(u"Uninstall"), ExpectedRecord());
+
+  // The uninstaller reads them the same way.
+  EXPECT_EQ(RunSetup(folder + u"Uninstall.exe", u"\"/AUTO\" \"/SILENT\" \"/PATH=" + folder + u"\""), 0);
+  EXPECT_FALSE(uxl::FileExists(folder + u"Vesk.exe"));
+  EXPECT_FALSE(UninstallEntryExists(u"Vesk"));
+  RemoveTree(folder);
+}
+
+TEST_F(SilentInstall, LangChoosesTheLanguageAndAnUnknownOneIsRefused) {
+  const std::u16string folder = Scratch / u"Vesk\\";
+  ASSERT_EQ(Install(u"/LANG=russian /SILENT", folder), 0);
+  ExpectFamilyInstalled(folder, u"RU");
+  ExpectConfig(folder, u"1", u"Russian");
+  RemoveTree(folder);
+  DeleteUninstallEntry(u"Vesk");
+
+  const std::u16string refused = Scratch / u"Klingon\\";
+  EXPECT_EQ(Install(u"/LANG=Klingon /SILENT", refused), 1639);
+  EXPECT_FALSE(uxl::DirectoryExists(refused));
+  EXPECT_FALSE(UninstallEntryExists(u"Vesk"));
+}
+
+// The program's output to the handles it was given, and its exit code.
+std::pair<int64_t, std::string> RunCapturingOutput(const std::u16string& exe,
+                                                   std::u16string_view parameters) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  if (!::CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return {-1, ""};
+  ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;
+  start.hStdOutput = writeEnd;
+  start.hStdError = writeEnd;
+  std::u16string commandLine = u"\"" + exe + u"\" " + std::u16string(parameters);
+  PROCESS_INFORMATION process{};
+  const BOOL started = ::CreateProcessW(nullptr, reinterpret_cast<wchar_t*>(commandLine.data()), nullptr,
+                                        nullptr, TRUE, 0, nullptr, nullptr, &start, &process);
+  ::CloseHandle(writeEnd);
+  std::string output;
+  int64_t exitCode = -1;
+  if (started) {
+    char buffer[4096];
+    DWORD read = 0;
+    while (::ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0)
+      output.append(buffer, read);
+    if (::WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0) {
+      DWORD code = 0;
+      ::GetExitCodeProcess(process.hProcess, &code);
+      exitCode = code;
+    }
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+  }
+  ::CloseHandle(readEnd);
+  return {exitCode, output};
+}
+
+TEST_F(SilentInstall, HelpListsEverySwitchAndTheExitCodesAndDoesNothingElse) {
+  for (const char16_t* help : {u"/?", u"/HELP"}) {
+    const auto [exitCode, output] = RunCapturingOutput(Setup, std::u16string(help) + u" /AUTO /SILENT");
+    EXPECT_EQ(exitCode, 0);
+    for (const char* line :
+         {"/AUTO", "/SILENT", "/PORTABLE", "/UPDATE", "/NOBACKUP", "/RUN", "/LANG=", "/LOG=", "/HELP",
+          "\r\n0  ", "\r\n1  ", "\r\n1223  ", "\r\n1618  ", "\r\n1639  "})
+      EXPECT_NE(output.find(line), std::string::npos) << line << " missing in:\n" << output;
+    EXPECT_FALSE(uxl::DirectoryExists(DefaultFolder()));
+  }
+}
+
+TEST_F(SilentInstall, OneRunAtATime) {
+  const std::u16string folder = Scratch / u"Vesk\\";
+  const std::u16string commandLine =
+      u"\"" + Setup + u"\" /AUTO=\"" + folder.substr(0, folder.size() - 1) + u"\" /SILENT";
+  {
+    // Another run holds the lock, from another destination too: nothing is touched.
+    const HANDLE other = ::CreateMutexW(nullptr, TRUE, L"Global\\VeskSetup.Run");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(faults::RunWithCommandLine(Setup, commandLine), 1618);
+    EXPECT_FALSE(uxl::DirectoryExists(folder));
+    ::ReleaseMutex(other);
+    ::CloseHandle(other);
+  }
+  // Two runs started together: one installs, the other ends at once.
+  const faults::TStarted first = faults::Start(Setup, commandLine);
+  const faults::TStarted second = faults::Start(Setup, commandLine);
+  ASSERT_TRUE(first && second);
+  const int64_t codes[] = {first.Wait(120000), second.Wait(120000)};
+  EXPECT_TRUE((codes[0] == 0 && codes[1] == 1618) || (codes[0] == 1618 && codes[1] == 0))
+      << codes[0] << " " << codes[1];
+  ExpectFamilyInstalled(folder, u"EN");
+  EXPECT_EQ(UninstallRecord(folder)->ReadSectionText(u"Uninstall"), ExpectedRecord());
+}
+
+TEST_F(SilentInstall, TheLogListsEveryFileAndRegistryValueAndTheExitCode) {
+  const std::u16string folder = Scratch / u"Vesk\\";
+  const std::u16string log = Scratch / u"New Folder\\Deep\\setup.log";
+  ASSERT_EQ(Install(u"/SILENT /LOG=\"" + log + u"\"", folder), 0);
+  const std::vector<uint8_t> bytes = FileBytes(log);
+  const std::string text(bytes.begin(), bytes.end());
+  ASSERT_FALSE(text.empty());
+
+  uxl::TUXLStringList files;
+  uxl::TUXLSearch search(files);
+  search.SetFolder(folder);
+  search.Start(true);
+  files.Add(CommonFiles() + u"Sample.m3u");
+  ASSERT_GE(files.Count(), 8);
+  for (int i = 0; i < files.Count(); ++i) {
+    const std::string path = std::string(" ").append(uxl::text::ToUtf8(files.Strings(i)));
+    EXPECT_TRUE(text.find(path + " ") != std::string::npos || text.find(path + "\r\n") != std::string::npos)
+        << path << " not in:\n"
+        << text;
+  }
+
+  const std::u16string key = u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vesk";
+  const uxl::win::UniqueKey entry = uxl::RegistryOpenKeyRead(HKEY_LOCAL_MACHINE, key);
+  ASSERT_TRUE(entry);
+  int values = 0;
+  for (DWORD index = 0;; ++index, ++values) {
+    wchar_t name[256];
+    DWORD length = 256;
+    if (::RegEnumValueW(entry.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+        ERROR_SUCCESS)
+      break;
+    std::string line = "Registry value HKLM\\";
+    line.append(uxl::text::ToUtf8(key)).append(" ");
+    line.append(uxl::text::ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(name), length)))
+        .append(" = ");
+    EXPECT_NE(text.find(line), std::string::npos) << line << " not in:\n" << text;
+  }
+  EXPECT_EQ(values, 10);
+  EXPECT_NE(text.find("Destination: " + uxl::text::ToUtf8(folder)), std::string::npos);
+  EXPECT_TRUE(text.ends_with("Exit code: 0\r\n")) << text;
+}
+
+// The boxes of those runs, read as a person reads them.
+class SilentInstallDisplay : public SilentInstall {
+ protected:
+  void SetUp() override {
+    VESK_NEEDS_DISPLAY();
+    SilentInstall::SetUp();
+  }
+};
+
+TEST_F(SilentInstallDisplay, TheBoxesSayWhatTheSwitchesDid) {
+  const std::u16string folder = Scratch / u"Vesk";
+  const std::u16string install = u"/AUTO=\"" + folder + u"\" /SILENT";
+  struct TCase {
+    const char* Name;
+    std::u16string Parameters;
+    bool HoldTheRunLock;
+    const char* Text;
+    int64_t ExitCode;
+  };
+  const TCase cases[] = {
+      {"help", u"/?", false, "/LOG=\"<file>\"  write a UTF-8 log", 0},
+      {"unknown language", u"/LANG=Klingon " + install, false,
+       "This setup has no language \"Klingon\". Languages it has: English, Russian.", 1639},
+      {"another run", install, true, "Another setup or uninstaller of the product is running.", 1618},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const HANDLE other = c.HoldTheRunLock ? ::CreateMutexW(nullptr, TRUE, L"Global\\VeskSetup.Run") : nullptr;
+    const faults::TStarted run = faults::Start(Setup, u"\"" + Setup + u"\" " + c.Parameters);
+    ASSERT_TRUE(run);
+    const vesk_test::ui::TDialogInfo box = faults::AnswerBox(run, u"OK");
+    EXPECT_EQ(uxl::text::ToUtf8(box.Caption), "Setup");
+    EXPECT_NE(uxl::text::ToUtf8(box.Text).find(c.Text), std::string::npos) << uxl::text::ToUtf8(box.Text);
+    EXPECT_EQ(run.Wait(30000), c.ExitCode);
+    if (other) {
+      ::ReleaseMutex(other);
+      ::CloseHandle(other);
+    }
+    EXPECT_FALSE(uxl::DirectoryExists(folder));
+  }
 }
 
 // Run by its own ctest entry, whose Wine processes get a Russian locale

@@ -292,5 +292,28 @@ TEST_F(UpdateInstall, AFailedBackupOrMigrationDeletesNothing) {
   }
 }
 
+TEST_F(UpdateInstall, TheLogNamesTheBackupAndEveryFileTheUpdateDeleted) {
+  Installed(5010);
+  Put(AppData() + u"Vesk\\Vesk.ini");
+  Registered(u"Vesk", Dest);
+  const std::u16string log = Scratch / u"update.log";
+  ASSERT_EQ(Run(u"/SILENT /LOG=\"" + log + u"\""), 0);
+  const std::vector<uint8_t> bytes = FileBytes(log);
+  const std::string text(bytes.begin(), bytes.end());
+
+  const auto archives = Archives();
+  ASSERT_EQ(archives.size(), 1u);
+  const std::string archiveLine =
+      "Backup archive " + U8(archives[0]) + " (" + std::to_string(FileBytes(archives[0]).size()) + " bytes)";
+  EXPECT_NE(text.find(archiveLine), std::string::npos) << archiveLine << " not in:\n" << text;
+  // What the update removed for good is named; the rest is written anew.
+  for (const auto& [path, content] : Old) {
+    if (uxl::FileExists(path)) continue;
+    const std::string line = "Deleted " + U8(path);
+    EXPECT_NE(text.find(line), std::string::npos) << line << " not in:\n" << text;
+  }
+  EXPECT_NE(text.find("Installed there: version 5.01"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace e2e

@@ -14,6 +14,8 @@ namespace {
 constexpr char16_t Blank = u' ';
 constexpr char16_t CR = u'\r';
 constexpr char16_t LF = u'\n';
+// The characters that end a word of a command line.
+constexpr std::u16string_view CommandLineDelimiters = u"-/=; \r\n";
 
 bool Contains(const std::u16string& set, char16_t c) {
   return set.find(c) != std::u16string::npos;
@@ -91,7 +93,7 @@ TCommand& TCommands::Add(std::unique_ptr<TCommand> command) {
 
 // ---- TUXLCommandLineParser ----
 
-TUXLCommandLineParser::TUXLCommandLineParser() : TUXLParser(u"-/=; \r\n", u"\"", u" ") {
+TUXLCommandLineParser::TUXLCommandLineParser() : TUXLParser(CommandLineDelimiters, u"\"", u" ") {
   QuotedTextAsToken = true;
   StripQuotes = true;
   SkipDelimiters = false;
@@ -170,13 +172,45 @@ void TUXLCommandLineParser::HandleText(const TUXLToken& token, std::u16string_vi
   }
 }
 
+bool TUXLCommandLineParser::IsSwitchPrefix(char16_t c) const {
+  // A hyphen inside leading free text ("foo -bar") is text, not a switch.
+  return c == u'/' || (c == u'-' && (Commands_->Count() > 0 || Buffer_.empty()));
+}
+
+bool TUXLCommandLineParser::AddQuotedSwitch(std::u16string_view text) {
+  // Launchers that quote every argument with a blank in it hand over
+  // "/AUTO=C:\Program Files\Vesk" whole: read it as the switch it is, its
+  // value running to the closing quote.
+  if (text.size() < 2 || !IsSwitchPrefix(text[0])) return false;
+  const size_t nameEnd = text.find_first_of(CommandLineDelimiters, 1);
+  if (nameEnd == 1 || (nameEnd != std::u16string_view::npos && text[nameEnd] != u'=')) return false;
+  Flush();
+  auto command = std::make_unique<TCommand>();
+  command->Name.assign(text.substr(1, nameEnd - 1));
+  CurrentCommand_ = &Commands_->Add(std::move(command));
+  if (nameEnd == std::u16string_view::npos) {
+    // Like a bare switch: text after it still becomes its value.
+    State_ = psName;
+    return true;
+  }
+  for (std::u16string_view rest = text.substr(nameEnd + 1);;) {
+    const size_t semicolon = rest.find(u';');
+    AddValue(rest.substr(0, semicolon));
+    if (semicolon == std::u16string_view::npos) break;
+    rest.remove_prefix(semicolon + 1);
+  }
+  CurrentCommand_ = nullptr;
+  State_ = psText;
+  return true;
+}
+
 void TUXLCommandLineParser::HandleGap(const TUXLToken& token, std::u16string_view text) {
+  if (token.Kind == tkQuotedText && AddQuotedSwitch(text)) return;
   if (token.Kind == tkDelimiter && text[0] == u'/') {
     State_ = psPrefix;
     return;
   }
-  // A hyphen inside leading free text ("foo -bar") is text, not a switch.
-  if (token.Kind == tkDelimiter && text[0] == u'-' && (Commands_->Count() > 0 || Buffer_.empty())) {
+  if (token.Kind == tkDelimiter && text[0] == u'-' && IsSwitchPrefix(text[0])) {
     State_ = psPrefix;
     return;
   }

@@ -33,7 +33,7 @@ struct TUXLToken {
 
 // A reusable tokenizer over one string, configured by three character sets.
 class TUXLParser {
-public:
+ public:
   TUXLParser(std::u16string_view delimiters, std::u16string_view quotes, std::u16string_view spaces);
   virtual ~TUXLParser() = default;
 
@@ -53,7 +53,7 @@ public:
   size_t Position() const noexcept { return Position_; }
   size_t Remaining() const noexcept { return Input_.size() - Position_; }
 
-private:
+ private:
   bool ScanToken(TUXLToken& token);
 
   std::u16string Delimiters_;
@@ -66,20 +66,20 @@ private:
 // One item of a parsed command line: its values are the list's strings.
 // The item that collects text outside any switch has an empty Name.
 class TCommand : public TUXLStringList {
-public:
+ public:
   std::u16string Name;
 };
 
 // An ordered list of commands that owns its items.
 class TCommands {
-public:
+ public:
   TCommand& Add(std::unique_ptr<TCommand> command);
   int Count() const noexcept { return static_cast<int>(Items_.size()); }
   TCommand& operator[](int index) const { return *Items_.at(static_cast<size_t>(index)); }
   auto begin() const noexcept { return Items_.begin(); }
   auto end() const noexcept { return Items_.end(); }
 
-private:
+ private:
   std::vector<std::unique_ptr<TCommand>> Items_;
 };
 
@@ -87,17 +87,21 @@ enum TUXLCommandLineParserState : int { psText = 0, psGap = 1, psPrefix = 2, psN
 
 // A tokenizer set up for command lines plus the state machine of one parse.
 class TUXLCommandLineParser : public TUXLParser {
-public:
+ public:
   TUXLCommandLineParser();
   // Reads CommandLine and appends its items to Commands.
   void Parse(std::u16string_view commandLine, TCommands& commands);
 
-private:
+ private:
   void HandleText(const TUXLToken& token, std::u16string_view text);
   void HandleGap(const TUXLToken& token, std::u16string_view text);
   void HandlePrefix(const TUXLToken& token, std::u16string_view text);
   void HandleName(const TUXLToken& token, std::u16string_view text);
   void HandleValue(const TUXLToken& token, std::u16string_view text);
+  bool IsSwitchPrefix(char16_t c) const;
+  // A whole switch in one quoted text ("/NAME=value with blanks"): added as that
+  // switch; false (nothing done) when the text is not one.
+  bool AddQuotedSwitch(std::u16string_view text);
   void Flush();
   void AddValue(std::u16string_view text);
 
@@ -110,7 +114,7 @@ private:
 
 // Class-level operations on command lines; no instances.
 class TUXLCommandLineProcessor {
-public:
+ public:
   TUXLCommandLineProcessor() = delete;
 
   // The process command line without the program path, trimmed.

@@ -76,6 +76,18 @@ const ParseCase ParseCases[] = {
     {"text after a bare switch name", u"/A-b", {{u"A", {u"-b"}}}},
     {"trailing prefix is lost", u"foo /", {{u"", {u"foo"}}}},
     {"two equal switches are both kept", u"/PATH=a /PATH=b", {{u"PATH", {u"a"}}, {u"PATH", {u"b"}}}},
+    // Launchers that quote each argument holding a blank pass a switch whole.
+    {"a quoted switch keeps the blanks of its value",
+     u"\"/AUTO=C:\\Program Files\\Vesk Test\" /SILENT",
+     {{u"AUTO", {u"C:\\Program Files\\Vesk Test"}}, {u"SILENT", {}}}},
+    {"a quoted switch after others, semicolons still separate",
+     u"/SILENT \"-X=a b;c\" rest",
+     {{u"SILENT", {}}, {u"X", {u"a b", u"c"}}, {u"", {u"rest"}}}},
+    {"a quoted bare switch takes the text after it", u"\"/AUTO\" C:\\Dir", {{u"AUTO", {u"C:\\Dir"}}}},
+    {"quoted text that is no single switch stays text",
+     u"\"/A /B\" \"/ x\" \"/=y\"",
+     {{u"", {u"/A /B", u"/ x", u"/=y"}}}},
+    {"a quoted hyphen inside leading free text stays text", u"foo \"-bar=1\"", {{u"", {u"foo", u"-bar=1"}}}},
 };
 
 class CommandLineParse : public testing::TestWithParam<ParseCase> {};

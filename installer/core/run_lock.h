@@ -1,0 +1,25 @@
+#pragma once
+// One run at a time on a machine: a setup or uninstaller that finds another
+// one working refuses before it touches anything, whatever the destination
+// and whoever started it.
+
+#include "uxl/sys/win32/handles.h"
+
+#include <cstdint>
+
+namespace installer {
+
+class TInstallerRunLock {
+public:
+  // Takes the lock, waiting at most TimeoutMs for a run that is ending;
+  // raises EInstallerRefusedError (ecAlreadyRunning) when another run keeps it.
+  explicit TInstallerRunLock(uint32_t timeoutMs);
+  ~TInstallerRunLock();
+  TInstallerRunLock(const TInstallerRunLock&) = delete;
+  TInstallerRunLock& operator=(const TInstallerRunLock&) = delete;
+
+private:
+  uxl::win::UniqueKernelHandle Mutex_;
+};
+
+}  // namespace installer

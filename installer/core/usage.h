@@ -1,0 +1,14 @@
+#pragma once
+// What /? and /HELP show: every switch on a line of its own and the exit
+// codes, in the "Setup" box and on the console the program was started from.
+
+#include <string>
+
+namespace installer {
+
+std::u16string UsageText();
+// Writes the text to the console or file of the starting process (when there
+// is one), then shows it in the box.
+void ShowUsage();
+
+}  // namespace installer
