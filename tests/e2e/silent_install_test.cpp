@@ -1,6 +1,7 @@
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/faults_support.h"
 
+#include "tests/support/display_test.h"
 #include "tests/support/test_support.h"
 #include "uxl/fileformats/string_list.h"
 #include "uxl/sys/win32/win.h"
@@ -300,15 +301,7 @@ TEST_F(SilentInstall, TheLogListsEveryFileAndRegistryValueAndTheExitCode) {
 }
 
 // The boxes of those runs, read as a person reads them.
-class SilentInstallDisplay : public SilentInstall {
- protected:
-  void SetUp() override {
-    VESK_NEEDS_DISPLAY();
-    SilentInstall::SetUp();
-  }
-};
-
-TEST_F(SilentInstallDisplay, TheBoxesSayWhatTheSwitchesDid) {
+VESK_DISPLAY_TEST_F(SilentInstall, TheBoxesSayWhatTheSwitchesDid) {
   const std::u16string folder = Scratch / u"Vesk";
   const std::u16string install = u"/AUTO=\"" + folder + u"\" /SILENT";
   struct TCase {

@@ -2,6 +2,7 @@
 // system's colour scheme, switched live, re-laid out for a new DPI. Needs a
 // display (runs under Xvfb as uxl_ui_display_tests; skips without one).
 
+#include "tests/support/display_test.h"
 #include "tests/support/test_support.h"
 #include "tests/support/win32/ui_automation.h"
 #include "uxl/ui/form.h"
@@ -58,8 +59,7 @@ int Luminance(COLORREF c) {
   return (GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114) / 1000;
 }
 
-TEST(FormDisplay, FollowsTheColorSchemeLiveAndTheDpi) {
-  VESK_NEEDS_DISPLAY();
+VESK_DISPLAY_TEST(FormDisplay, FollowsTheColorSchemeLiveAndTheDpi) {
   const win::UniqueKey key = RegistryOpenKeyWrite(HKEY_CURRENT_USER, Personalize, true);
   ASSERT_TRUE(key);
   RegistryWriteInteger(key.get(), u"AppsUseLightTheme", 1);
@@ -107,8 +107,7 @@ class TThrowingForm : public TTestForm {
   int Clicks = 0;
 };
 
-TEST(FormDisplay, AnExceptionInAClickHandlerIsShownAndTheProgramGoesOn) {
-  VESK_NEEDS_DISPLAY();
+VESK_DISPLAY_TEST(FormDisplay, AnExceptionInAClickHandlerIsShownAndTheProgramGoesOn) {
   const TUXLToolkit toolkit(u"Gallery");
   TThrowingForm form;
   form.Create();

@@ -2,6 +2,7 @@
 // Common Controls 6 controls, driven by real keyboard input. Needs a display (runs under Xvfb as
 // uxl_ui_display_tests; skips without one).
 
+#include "tests/support/display_test.h"
 #include "tests/support/test_support.h"
 #include "uxl/sys/win32/handles.h"
 #include "uxl/ui/form.h"
@@ -92,8 +93,7 @@ bool Type(std::vector<WORD> keys, Condition done, bool alt = false) {
   return done();
 }
 
-TEST(GalleryDisplay, KeyboardOnly) {
-  VESK_NEEDS_DISPLAY();
+VESK_DISPLAY_TEST(GalleryDisplay, KeyboardOnly) {
   const TUXLToolkit toolkit(u"Gallery");
   TGallery gallery;
   gallery.Create();
