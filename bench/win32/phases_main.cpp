@@ -136,8 +136,9 @@ int wmain() {
     size_t bytes = 0;
     for (int i = 0; i < components.Count(); ++i) {
       const std::u16string target = object->Resources().ExpandPath(components.Items(i)->Name);
-      bytes += target.size() + static_cast<size_t>(
-                                   object->Resources().OpenFileView(components.Items(i)->TargetName())->GetSize());
+      bytes +=
+          target.size() +
+          static_cast<size_t>(object->Resources().OpenFileView(components.Items(i)->TargetName())->GetSize());
     }
     timeline.Mark("paths and views of " + std::to_string(components.Count()) + " files again (" +
                   std::to_string(bytes) + ")");

@@ -10,35 +10,35 @@
 namespace installer {
 
 class EInstallerGeneralError : public uxl::Exception {
-public:
+ public:
   using Exception::Exception;
 };
 class EInstallerBackupError : public EInstallerGeneralError {
-public:
+ public:
   using EInstallerGeneralError::EInstallerGeneralError;
 };
 class EInstallerInstallError : public EInstallerGeneralError {
-public:
+ public:
   using EInstallerGeneralError::EInstallerGeneralError;
 };
 class EInstallerUpdateError : public EInstallerInstallError {
-public:
+ public:
   using EInstallerInstallError::EInstallerInstallError;
 };
 class EInstallerMysteryError : public EInstallerGeneralError {
-public:
+ public:
   using EInstallerGeneralError::EInstallerGeneralError;
 };
 // A run refused before it touched anything, with an exit code of its own that
 // a deployment tool can act on (try again later, mend the command line).
 class EInstallerRefusedError : public EInstallerGeneralError {
-public:
+ public:
   EInstallerRefusedError(std::u16string message, int exitCode)
       : EInstallerGeneralError(std::move(message)), ExitCode(exitCode) {}
   int ExitCode;
 };
 class EInstallerNoAdminRightsError : public EInstallerGeneralError {
-public:
+ public:
   EInstallerNoAdminRightsError()
       : EInstallerGeneralError(u"Administrator rights are required to process this operation.") {}
 };

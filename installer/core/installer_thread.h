@@ -13,7 +13,7 @@
 namespace installer {
 
 class TInstallerThread : public uxl::TUXLThread {
-public:
+ public:
   TInstallerThread() = default;
   ~TInstallerThread() override;
 
@@ -21,11 +21,11 @@ public:
   void Terminate() override;
   const TInstallerActionList& Actions() const noexcept { return Actions_; }
 
-protected:
+ protected:
   void Execute() override;
   virtual void PopulateActions();
 
-private:
+ private:
   void SetCurrentAction(TInstallerAction* action);
   void ProgressChanged();
 

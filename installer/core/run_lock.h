@@ -10,7 +10,7 @@
 namespace installer {
 
 class TInstallerRunLock {
-public:
+ public:
   // Takes the lock, waiting at most TimeoutMs for a run that is ending;
   // raises EInstallerRefusedError (ecAlreadyRunning) when another run keeps it.
   explicit TInstallerRunLock(uint32_t timeoutMs);
@@ -18,7 +18,7 @@ public:
   TInstallerRunLock(const TInstallerRunLock&) = delete;
   TInstallerRunLock& operator=(const TInstallerRunLock&) = delete;
 
-private:
+ private:
   uxl::win::UniqueKernelHandle Mutex_;
 };
 

@@ -11,7 +11,9 @@ namespace uxl::sys {
 int CompareText(std::u16string_view a, std::u16string_view b);
 // <0, 0, >0; letter case respected.
 int CompareStr(std::u16string_view a, std::u16string_view b);
-inline bool SameText(std::u16string_view a, std::u16string_view b) { return CompareText(a, b) == 0; }
+inline bool SameText(std::u16string_view a, std::u16string_view b) {
+  return CompareText(a, b) == 0;
+}
 // Text begins with Prefix, letter case ignored (an empty prefix begins every text).
 inline bool StartsText(std::u16string_view text, std::u16string_view prefix) {
   return text.size() >= prefix.size() && SameText(text.substr(0, prefix.size()), prefix);

@@ -25,6 +25,7 @@ TEST(ApplicationException, ShowsTheInnermostNonEmptyMessage) {
   EXPECT_EQ(InnermostMessage(std::make_exception_ptr(EInvalidOperation(u"plain"))), u"plain");
   EXPECT_EQ(InnermostMessage(nested(EInvalidOperation(u"outer"), EInvalidOperation(u"inner"))), u"inner");
   EXPECT_EQ(InnermostMessage(nested(EInvalidOperation(u"outer"), EInvalidOperation(u""))), u"outer");
-  EXPECT_EQ(InnermostMessage(nested(std::runtime_error("outer"), std::runtime_error("caf\xC3\xA9"))), u"caf\u00e9");
+  EXPECT_EQ(InnermostMessage(nested(std::runtime_error("outer"), std::runtime_error("caf\xC3\xA9"))),
+            u"caf\u00e9");
   EXPECT_EQ(InnermostMessage(std::make_exception_ptr(42)), u"Unknown error");
 }
