@@ -4,7 +4,9 @@
 // scripts/bench-ipk.sh runs it beside ipk on the same folder.
 //
 // Usage: bench_lzma_files FOLDER [LEVEL]   (level 5 by default, as ipk pack)
-// Prints the payload size, then "encode MS" and "decode MS" in milliseconds.
+// Prints the payload size, then "encode MS CPU_MS" and "decode MS CPU_MS":
+// wall and processor time in milliseconds. The processor time moves less than
+// the wall time when other work shares the machine.
 
 #include <LzmaDec.h>
 #include <LzmaEnc.h>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -33,9 +36,15 @@ void Free(void*, void* p) {
 }
 ISzAlloc kAlloc = {Alloc, Free};
 
-double MsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
+// Wall and processor time of one step.
+struct Clock {
+  std::chrono::steady_clock::time_point Wall = std::chrono::steady_clock::now();
+  std::clock_t Cpu = std::clock();
+  double WallMs() const {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Wall).count();
+  }
+  double CpuMs() const { return 1000.0 * static_cast<double>(std::clock() - Cpu) / CLOCKS_PER_SEC; }
+};
 
 Bytes ReadFolder(const fs::path& folder) {
   std::vector<fs::path> files;
@@ -67,23 +76,23 @@ int main(int argc, char** argv) {
   SizeT packedSize = packed.size();
   uint8_t header[LZMA_PROPS_SIZE];
   SizeT headerSize = sizeof header;
-  auto start = std::chrono::steady_clock::now();
+  const Clock encodeStart;
   int result = LzmaEncode(packed.data(), &packedSize, payload.data(), payload.size(), &props, header,
                           &headerSize, 0, nullptr, &kAlloc, &kAlloc);
-  const double encodeMs = MsSince(start);
+  const double encodeMs = encodeStart.WallMs(), encodeCpuMs = encodeStart.CpuMs();
   if (result != SZ_OK) return std::fprintf(stderr, "encode failed: %d\n", result), 1;
 
   Bytes unpacked(payload.size());
   SizeT unpackedSize = unpacked.size();
   SizeT inSize = packedSize;
   ELzmaStatus status;
-  start = std::chrono::steady_clock::now();
+  const Clock decodeStart;
   result = LzmaDecode(unpacked.data(), &unpackedSize, packed.data(), &inSize, header, LZMA_PROPS_SIZE,
                       LZMA_FINISH_ANY, &status, &kAlloc);
-  const double decodeMs = MsSince(start);
+  const double decodeMs = decodeStart.WallMs(), decodeCpuMs = decodeStart.CpuMs();
   if (result != SZ_OK || unpacked != payload) return std::fprintf(stderr, "decode failed: %d\n", result), 1;
 
-  std::printf("payload %zu bytes, packed %zu bytes\nencode %.0f\ndecode %.0f\n", payload.size(),
-              static_cast<size_t>(packedSize), encodeMs, decodeMs);
+  std::printf("payload %zu bytes, packed %zu bytes\nencode %.0f %.0f\ndecode %.0f %.0f\n", payload.size(),
+              static_cast<size_t>(packedSize), encodeMs, encodeCpuMs, decodeMs, decodeCpuMs);
   return 0;
 }
