@@ -300,16 +300,17 @@ void TInstallerActionPrepare::DeleteQueuedFiles(uxl::TUXLStringList& deleteList)
   uxl::TUXLStringList folders;
   // A fresh destination queues thousands of files in folders that do not
   // exist: one look per folder instead of one per file.
-  std::unordered_map<std::u16string, bool> folderExists;
+  std::unordered_map<std::u16string, bool> folderUsable;
   const std::u16string& dest = Installer->DestPath();
   for (int i = 0; i < deleteList.Count(); ++i) {
     const std::u16string path = deleteList.Strings(i);
-    // Whatever a link inside the destination leads to is not the product's.
-    if (uxl::CrossesLink(dest, path)) continue;
     std::u16string folder = uxl::ExtractFilePath(path);
-    const auto [known, added] = folderExists.try_emplace(uxl::sys::UpperCase(folder), true);
-    if (added && !folder.empty()) known->second = uxl::DirectoryExists(folder);
-    if (known->second) DeleteFileOrSchedule(path);
+    const auto [known, added] = folderUsable.try_emplace(uxl::sys::UpperCase(folder), true);
+    // Whatever a link inside the destination leads to is not the product's.
+    if (added && !folder.empty())
+      known->second = uxl::DirectoryExists(folder) && !uxl::CrossesLink(dest, folder);
+    if (!known->second) continue;
+    DeleteFileOrSchedule(path);
     folders.Add(std::move(folder));
   }
   RemoveDuplicates(folders);
