@@ -1,0 +1,330 @@
+#include "uxl/ui/language_dialog.h"
+
+#include "uxl/fileformats/ini_file.h"
+#include "uxl/ui/icon_file.h"
+#include "uxl/ui/message_loop.h"
+#include "uxl/utils/exception.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+namespace uxl {
+
+using win::W;
+
+namespace {
+
+constexpr int ComboId = 100;
+constexpr wchar_t DialogProperty[] = L"TUXLCustomLanguageDialog";
+
+// The image list calls of the common controls, which the program loads from
+// System32 at start (never imports: see TUXLToolkit).
+struct TImageListCalls {
+  HIMAGELIST(WINAPI* Create)(int, int, UINT, int, int) = nullptr;
+  int(WINAPI* ReplaceIcon)(HIMAGELIST, int, HICON) = nullptr;
+  BOOL(WINAPI* Draw)(HIMAGELIST, int, HDC, int, int, UINT) = nullptr;
+
+  static const TImageListCalls& Get() {
+    static const TImageListCalls calls = [] {
+      TImageListCalls c;
+      if (const HMODULE comctl = ::GetModuleHandleW(L"comctl32.dll")) {
+        const auto find = [comctl](const char* name) {
+          return reinterpret_cast<void*>(::GetProcAddress(comctl, name));
+        };
+        c.Create = reinterpret_cast<decltype(c.Create)>(find("ImageList_Create"));
+        c.ReplaceIcon = reinterpret_cast<decltype(c.ReplaceIcon)>(find("ImageList_ReplaceIcon"));
+        c.Draw = reinterpret_cast<decltype(c.Draw)>(find("ImageList_Draw"));
+      }
+      return c;
+    }();
+    return calls;
+  }
+};
+
+// Sizes the window so that its client area is Client, whatever its frame.
+void SetClientSize(HWND window, SIZE client) {
+  RECT outer;
+  RECT inner;
+  ::GetWindowRect(window, &outer);
+  ::GetClientRect(window, &inner);
+  const int frameX = (outer.right - outer.left) - inner.right;
+  const int frameY = (outer.bottom - outer.top) - inner.bottom;
+  ::SetWindowPos(window, nullptr, 0, 0, client.cx + frameX, client.cy + frameY,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CentreOnScreen(HWND window) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor)) return;
+  RECT r;
+  ::GetWindowRect(window, &r);
+  const RECT& work = monitor.rcWork;
+  const int left = work.left + ((work.right - work.left) - (r.right - r.left)) / 2;
+  const int top = work.top + ((work.bottom - work.top) - (r.bottom - r.top)) / 2;
+  ::SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MoveTo(HWND control, const RECT& r) {
+  ::MoveWindow(control, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+}
+
+// The colours of a list item or of the button face in the dark scheme, which
+// the system's controls do not draw themselves.
+constexpr COLORREF DarkSelection = RGB(0x1F, 0x5F, 0x9F);
+constexpr COLORREF DarkButtonFace = RGB(0x3A, 0x3A, 0x3A);
+constexpr COLORREF DarkButtonHot = RGB(0x46, 0x46, 0x46);
+constexpr COLORREF DarkButtonPressed = RGB(0x55, 0x55, 0x55);
+constexpr COLORREF DarkButtonBorder = RGB(0x78, 0x78, 0x78);
+constexpr COLORREF DarkButtonDefaultBorder = RGB(0x60, 0xB0, 0xF0);
+
+}  // namespace
+
+TLanguageDialogLayout LanguageDialogLayout(TScaleFactor scale) noexcept {
+  // 220 × 75 at 96 DPI: the list at the top with margins of 8, the button at
+  // the bottom, 100 wide (margins 60) and 25 high, 8 above the edge.
+  TLanguageDialogLayout layout{};
+  layout.Client = scale.Apply(SIZE{220, 75});
+  layout.Combo = scale.Apply(RECT{8, 8, 212, 8 + 160});
+  layout.Ok = scale.Apply(RECT{60, 75 - 8 - 25, 160, 75 - 8});
+  layout.IconSize = scale.Apply(16);
+  return layout;
+}
+
+TUXLCustomLanguageDialog::~TUXLCustomLanguageDialog() {
+  // The combo box's procedure reaches this object: put the system's back first.
+  if (Combo_ && ComboDefaultProc_) {
+    ::RemovePropW(Combo_, DialogProperty);
+    ::SetWindowLongPtrW(Combo_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ComboDefaultProc_));
+  }
+}
+
+void TUXLCustomLanguageDialog::Populate() {
+  TUXLIniFile ini;
+  EnumLanguages(ini, [this, &ini](int index) { List_.AddFile(ini, index); });
+  SelectDefault();
+}
+
+void TUXLCustomLanguageDialog::SelectDefault() {
+  List_.SelectDefault(static_cast<int32_t>(::GetUserDefaultUILanguage()));
+}
+
+void TUXLCustomLanguageDialog::ShowModal() {
+  Done_ = false;
+  CreateForm(u"TUXLLanguageDialog", u"Select Language", LanguageDialogLayout({}).Client);
+  const HWND window = Handle();
+  // A dialog frame without minimize box or icon; Close is off (Alt+F4 and
+  // the title bar's button): the language is chosen with OK.
+  ::SetWindowLongPtrW(window, GWL_STYLE,
+                      ::GetWindowLongPtrW(window, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_MINIMIZEBOX));
+  ::SetWindowLongPtrW(window, GWL_EXSTYLE, ::GetWindowLongPtrW(window, GWL_EXSTYLE) | WS_EX_DLGMODALFRAME);
+  ::EnableMenuItem(::GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+  ::SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED | SWP_NOACTIVATE);
+  CreateControls();
+  CentreOnScreen(window);
+  ::ShowWindow(window, SW_SHOW);
+  ::SetForegroundWindow(window);
+  ::SetFocus(Combo_);
+  RunModalLoop([this] { return Done_ || !Handle(); });
+  DestroyHandle();
+  Combo_ = Ok_ = nullptr;
+  ComboDefaultProc_ = nullptr;
+}
+
+void TUXLCustomLanguageDialog::CreateControls() {
+  // The combo box's window text is its accessible name.
+  Combo_ = ::CreateWindowExW(
+      0, WC_COMBOBOXEXW, L"Language", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0,
+      0, 0, 0, Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(ComboId)), nullptr, nullptr);
+  if (!Combo_) RaiseLastOSError();
+  // Its items are drawn here, in the scheme's colours.
+  ::SetPropW(Combo_, DialogProperty, this);
+  ComboDefaultProc_ = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrW(Combo_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ComboProc)));
+  Ok_ = ::CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0,
+                          0, Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), nullptr, nullptr);
+  if (!Ok_) RaiseLastOSError();
+  LoadFontAndFlags();
+  FillComboBox();
+  Layout();
+}
+
+void TUXLCustomLanguageDialog::LoadFontAndFlags() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  LOGFONTW font = metrics.lfMessageFont;
+  font.lfHeight = FontHeight(9, Dpi());
+  font.lfWidth = 0;
+  Font_.reset(::CreateFontIndirectW(&font));
+  ::SendMessageW(Combo_, WM_SETFONT, reinterpret_cast<WPARAM>(Font_.get()), FALSE);
+  ::SendMessageW(Ok_, WM_SETFONT, reinterpret_cast<WPARAM>(Font_.get()), FALSE);
+
+  // The flags at the window's scale, each from the image of its icon file
+  // that suits that size best; a flag that does not load is left out.
+  const int size = LanguageDialogLayout(ScaleFactor()).IconSize;
+  const TImageListCalls& calls = TImageListCalls::Get();
+  Flags_.reset(calls.Create ? calls.Create(size, size, ILC_COLOR32 | ILC_MASK, List_.Count(), 1) : nullptr);
+  FlagIndex_.assign(static_cast<size_t>(List_.Count()), -1);
+  for (int i = 0; i < List_.Count() && Flags_; ++i) {
+    const win::UniqueIcon icon = IconFromIconFile(List_.Items(i).Icon, size);
+    if (icon) FlagIndex_[static_cast<size_t>(i)] = calls.ReplaceIcon(Flags_.get(), -1, icon.get());
+  }
+  ::SendMessageW(Combo_, CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(Flags_.get()));
+}
+
+void TUXLCustomLanguageDialog::FillComboBox() {
+  ::SendMessageW(Combo_, CB_RESETCONTENT, 0, 0);
+  for (int i = 0; i < List_.Count(); ++i) {
+    std::u16string name = List_.Items(i).Name;
+    const int flag = FlagIndex_[static_cast<size_t>(i)];
+    COMBOBOXEXITEMW item{};
+    item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_LPARAM;
+    item.iItem = i;
+    item.pszText = W(name);
+    // -1 would ask for the image by callback.
+    item.iImage = item.iSelectedImage = flag < 0 ? I_IMAGENONE : flag;
+    item.lParam = List_.Items(i).Data;
+    ::SendMessageW(Combo_, CBEM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  }
+  ::SendMessageW(Combo_, CB_SETCURSEL, static_cast<WPARAM>(List_.ItemIndex()), 0);
+}
+
+void TUXLCustomLanguageDialog::Layout() {
+  const TLanguageDialogLayout layout = LanguageDialogLayout(ScaleFactor());
+  SetClientSize(Handle(), layout.Client);
+  MoveTo(Combo_, layout.Combo);
+  MoveTo(Ok_, layout.Ok);
+}
+
+void TUXLCustomLanguageDialog::ScaleChanged() {
+  if (!Combo_) return;
+  LoadFontAndFlags();
+  FillComboBox();
+  Layout();
+}
+
+void TUXLCustomLanguageDialog::ColorSchemeChanged() {
+  if (Combo_) ::InvalidateRect(Combo_, nullptr, TRUE);
+}
+
+LRESULT TUXLCustomLanguageDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) {
+        List_.SetItemIndex(static_cast<int>(::SendMessageW(Combo_, CB_GETCURSEL, 0, 0)));
+        Done_ = true;
+        return 0;
+      }
+      if (LOWORD(wParam) == ComboId && HIWORD(wParam) == CBN_SELCHANGE) {
+        List_.SetItemIndex(static_cast<int>(::SendMessageW(Combo_, CB_GETCURSEL, 0, 0)));
+        return 0;
+      }
+      // Esc (IDCANCEL) does not leave the dialog.
+      return 0;
+    case DM_GETDEFID:
+      return MAKELRESULT(IDOK, DC_HASDEFID);
+    case WM_CLOSE:
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_CLOSE) return 0;
+      break;
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->hwndFrom == Ok_ && header->code == NM_CUSTOMDRAW)
+        return DrawOkButton(*reinterpret_cast<NMCUSTOMDRAW*>(lParam));
+      break;
+    }
+    default:
+      break;
+  }
+  return TUXLForm::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CALLBACK TUXLCustomLanguageDialog::ComboProc(HWND window, UINT message, WPARAM wParam,
+                                                     LPARAM lParam) noexcept {
+  auto* self = static_cast<TUXLCustomLanguageDialog*>(::GetPropW(window, DialogProperty));
+  if (!self) return ::DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_DRAWITEM) {
+    try {
+      self->DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
+    } catch (...) {
+      HandleCurrentException();
+    }
+  }
+  return ::CallWindowProcW(self->ComboDefaultProc_, window, message, wParam, lParam);
+}
+
+void TUXLCustomLanguageDialog::DrawItem(const DRAWITEMSTRUCT& item) const {
+  const HDC dc = item.hDC;
+  const RECT& r = item.rcItem;
+  const bool dark = ColorScheme() == TColorScheme::Dark;
+  const bool selected = (item.itemState & ODS_SELECTED) != 0;
+  const COLORREF back = selected ? (dark ? DarkSelection : ::GetSysColor(COLOR_HIGHLIGHT))
+                                 : (dark ? Palette().Background : ::GetSysColor(COLOR_WINDOW));
+  const COLORREF text = selected ? (dark ? RGB(0xFF, 0xFF, 0xFF) : ::GetSysColor(COLOR_HIGHLIGHTTEXT))
+                                 : (dark ? Palette().Text : ::GetSysColor(COLOR_WINDOWTEXT));
+  const win::UniqueBrush brush(::CreateSolidBrush(back));
+  ::FillRect(dc, &r, brush.get());
+  const int index = static_cast<int>(item.itemID);
+  if (index < 0 || index >= List_.Count()) return;
+
+  const TScaleFactor scale = ScaleFactor();
+  const int size = LanguageDialogLayout(scale).IconSize;
+  const int flag = FlagIndex_[static_cast<size_t>(index)];
+  const int iconLeft = r.left + scale.Apply(2);
+  if (flag >= 0 && TImageListCalls::Get().Draw)
+    TImageListCalls::Get().Draw(Flags_.get(), flag, dc, iconLeft, r.top + ((r.bottom - r.top) - size) / 2,
+                                ILD_TRANSPARENT);
+  // Names line up whether their language has a flag or not.
+  RECT textRect = r;
+  textRect.left = iconLeft + size + scale.Apply(4);
+  std::u16string name = List_.Items(index).Name;
+  const win::SelectedObject font(dc, Font_.get());
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, text);
+  ::DrawTextW(dc, W(name), static_cast<int>(name.size()), &textRect,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) ::DrawFocusRect(dc, &r);
+}
+
+LRESULT TUXLCustomLanguageDialog::DrawOkButton(NMCUSTOMDRAW& draw) const {
+  // The light scheme keeps the system's button; the dark one has none.
+  if (draw.dwDrawStage != CDDS_PREPAINT || ColorScheme() != TColorScheme::Dark) return CDRF_DODEFAULT;
+  const HDC dc = draw.hdc;
+  const RECT& r = draw.rc;
+  const bool pressed = (draw.uItemState & CDIS_SELECTED) != 0;
+  const bool hot = (draw.uItemState & CDIS_HOT) != 0;
+  const bool focused = (draw.uItemState & CDIS_FOCUS) != 0;
+  const win::UniqueBrush face(::CreateSolidBrush(pressed ? DarkButtonPressed
+                                                 : hot   ? DarkButtonHot
+                                                         : DarkButtonFace));
+  ::FillRect(dc, &r, face.get());
+  const int width = std::max(1, ScaleFactor().Apply(1));
+  const win::UniquePen pen(
+      ::CreatePen(PS_INSIDEFRAME, width, focused ? DarkButtonDefaultBorder : DarkButtonBorder));
+  {
+    const win::SelectedObject selectedPen(dc, pen.get());
+    const win::SelectedObject noFill(dc, ::GetStockObject(NULL_BRUSH));
+    ::Rectangle(dc, r.left, r.top, r.right, r.bottom);
+  }
+  wchar_t caption[64] = {};
+  const int length = ::GetWindowTextW(Ok_, caption, 64);
+  RECT textRect = r;
+  const win::SelectedObject font(dc, Font_.get());
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, Palette().Text);
+  ::DrawTextW(dc, caption, length, &textRect, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  if (focused && !(::SendMessageW(Ok_, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
+    RECT focus = r;
+    const int inset = ScaleFactor().Apply(3);
+    ::InflateRect(&focus, -inset, -inset);
+    ::DrawFocusRect(dc, &focus);
+  }
+  return CDRF_SKIPDEFAULT;
+}
+
+}  // namespace uxl
