@@ -70,6 +70,13 @@ VESK_DISPLAY_TEST(SetupBox, RunWithoutSwitchesEndsWithTheSetupBoxAndFails) {
 
   const std::u16string pid = uxl::text::FromUtf8(std::to_string(process.Id));
 
+  // The language window comes first; Enter takes the preselected language.
+  const THelperRun language = RunHelper(u"wait " + pid + u" TUXLLanguageDialog 30000");
+  ASSERT_EQ(language.ExitCode, 0) << "no language window";
+  const std::string window = language.Value("window");
+  ASSERT_EQ(
+      RunHelper(u"keys " + uxl::text::FromUtf8(window.substr(0, window.find(' '))) + u" Enter").ExitCode, 0);
+
   const THelperRun read = RunHelper(u"read " + pid + u" 30000");
   ASSERT_EQ(read.ExitCode, 0) << "vesk_ui_helper found no box";
   EXPECT_EQ(read.Value("caption"), "Setup");

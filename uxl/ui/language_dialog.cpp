@@ -1,6 +1,7 @@
 #include "uxl/ui/language_dialog.h"
 
 #include "uxl/fileformats/ini_file.h"
+#include "uxl/ui/accessible_name.h"
 #include "uxl/ui/icon_file.h"
 #include "uxl/ui/message_loop.h"
 #include "uxl/utils/exception.h"
@@ -247,6 +248,11 @@ LRESULT CALLBACK TUXLCustomLanguageDialog::ComboProc(HWND window, UINT message, 
                                                      LPARAM lParam) noexcept {
   auto* self = static_cast<TUXLCustomLanguageDialog*>(::GetPropW(window, DialogProperty));
   if (!self) return ::DefWindowProcW(window, message, wParam, lParam);
+  // Without a label beside it the list would have no name for a screen reader.
+  if (message == WM_GETOBJECT) {
+    LRESULT result = 0;
+    if (AnswerWithAccessibleName(window, wParam, lParam, u"Language", result)) return result;
+  }
   if (message == WM_DRAWITEM) {
     try {
       self->DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
