@@ -153,6 +153,12 @@ VESK_DISPLAY_TEST_F(LanguageDialog, LooksRightInBothSchemesAtEveryScale) {
       for (int x = left; x < left + 16 * scale / 96; ++x)
         if (shot.At(x, y) != first) ++colours;
     EXPECT_GT(colours, 20) << "no flag in " << name;
+    // The list's drop-down button takes the scheme too.
+    const int button = Luminance(shot.At(field.right - origin.x - 4 * scale / 96, top));
+    if (c.Dark)
+      EXPECT_LT(button, 100) << "light drop-down button in " << name;
+    else
+      EXPECT_GT(button, 150) << "dark drop-down button in " << name;
     run.Kill();
   }
 }

@@ -18,6 +18,24 @@ namespace {
 
 constexpr int ComboId = 100;
 constexpr wchar_t DialogProperty[] = L"TUXLCustomLanguageDialog";
+constexpr wchar_t DefaultProcProperty[] = L"TUXLCustomLanguageDialog.DefaultProc";
+
+// The list's windows answer some messages here first, then as the system's
+// combo boxes do.
+void Subclass(HWND window, void* dialog, WNDPROC procedure) {
+  ::SetPropW(window, DialogProperty, dialog);
+  ::SetPropW(window, DefaultProcProperty,
+             reinterpret_cast<HANDLE>(
+                 ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure))));
+}
+
+void Unsubclass(HWND window) noexcept {
+  if (!window || !::IsWindow(window)) return;
+  if (const HANDLE previous = ::GetPropW(window, DefaultProcProperty))
+    ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+  ::RemovePropW(window, DefaultProcProperty);
+  ::RemovePropW(window, DialogProperty);
+}
 
 // The image list calls of the common controls, which the program loads from
 // System32 at start (never imports: see TUXLToolkit).
@@ -94,11 +112,8 @@ TLanguageDialogLayout LanguageDialogLayout(TScaleFactor scale) noexcept {
 }
 
 TUXLCustomLanguageDialog::~TUXLCustomLanguageDialog() {
-  // The combo box's procedure reaches this object: put the system's back first.
-  if (Combo_ && ComboDefaultProc_) {
-    ::RemovePropW(Combo_, DialogProperty);
-    ::SetWindowLongPtrW(Combo_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ComboDefaultProc_));
-  }
+  // Their procedure reaches this object: put the system's back first.
+  for (const HWND control : {ComboInner_, Combo_}) Unsubclass(control);
 }
 
 void TUXLCustomLanguageDialog::Populate() {
@@ -130,8 +145,7 @@ void TUXLCustomLanguageDialog::ShowModal() {
   ::SetFocus(Combo_);
   RunModalLoop([this] { return Done_ || !Handle(); });
   DestroyHandle();
-  Combo_ = Ok_ = nullptr;
-  ComboDefaultProc_ = nullptr;
+  Combo_ = ComboInner_ = Ok_ = nullptr;
 }
 
 void TUXLCustomLanguageDialog::CreateControls() {
@@ -140,10 +154,10 @@ void TUXLCustomLanguageDialog::CreateControls() {
       0, WC_COMBOBOXEXW, L"Language", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0,
       0, 0, 0, Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(ComboId)), nullptr, nullptr);
   if (!Combo_) RaiseLastOSError();
-  // Its items are drawn here, in the scheme's colours.
-  ::SetPropW(Combo_, DialogProperty, this);
-  ComboDefaultProc_ = reinterpret_cast<WNDPROC>(
-      ::SetWindowLongPtrW(Combo_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ComboProc)));
+  // Its items, and in the dark scheme its frame, are drawn here.
+  ComboInner_ = reinterpret_cast<HWND>(::SendMessageW(Combo_, CBEM_GETCOMBOCONTROL, 0, 0));
+  Subclass(Combo_, this, &ComboProc);
+  if (ComboInner_) Subclass(ComboInner_, this, &ComboProc);
   Ok_ = ::CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0,
                           0, Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), nullptr, nullptr);
   if (!Ok_) RaiseLastOSError();
@@ -246,22 +260,68 @@ LRESULT TUXLCustomLanguageDialog::WindowProc(UINT message, WPARAM wParam, LPARAM
 
 LRESULT CALLBACK TUXLCustomLanguageDialog::ComboProc(HWND window, UINT message, WPARAM wParam,
                                                      LPARAM lParam) noexcept {
+  const auto previous = reinterpret_cast<WNDPROC>(::GetPropW(window, DefaultProcProperty));
   auto* self = static_cast<TUXLCustomLanguageDialog*>(::GetPropW(window, DialogProperty));
-  if (!self) return ::DefWindowProcW(window, message, wParam, lParam);
-  // Without a label beside it the list would have no name for a screen reader.
-  if (message == WM_GETOBJECT) {
-    LRESULT result = 0;
-    if (AnswerWithAccessibleName(window, wParam, lParam, u"Language", result)) return result;
+  if (!previous) return ::DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    Unsubclass(window);
+    return ::CallWindowProcW(previous, window, message, wParam, lParam);
   }
-  if (message == WM_DRAWITEM) {
-    try {
-      self->DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-      return TRUE;
-    } catch (...) {
-      HandleCurrentException();
+  try {
+    if (self && window == self->Combo_) {
+      // Without a label beside it the list would have no name for a screen reader.
+      LRESULT result = 0;
+      if (message == WM_GETOBJECT && AnswerWithAccessibleName(window, wParam, lParam, u"Language", result))
+        return result;
+      if (message == WM_DRAWITEM) {
+        self->DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+      }
     }
+    if (self && window == self->ComboInner_ && message == WM_PAINT &&
+        self->ColorScheme() == TColorScheme::Dark) {
+      const LRESULT result = ::CallWindowProcW(previous, window, message, wParam, lParam);
+      self->DrawComboFrame();
+      return result;
+    }
+  } catch (...) {
+    HandleCurrentException();
   }
-  return ::CallWindowProcW(self->ComboDefaultProc_, window, message, wParam, lParam);
+  return ::CallWindowProcW(previous, window, message, wParam, lParam);
+}
+
+void TUXLCustomLanguageDialog::DrawComboFrame() const {
+  // The system draws the frame and the drop-down button in light colours
+  // only: drawn over here, around the item the list drew itself.
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  if (!::GetComboBoxInfo(ComboInner_, &info)) return;
+  const win::WindowDC dc(ComboInner_);
+  if (!dc) return;
+  RECT client;
+  ::GetClientRect(ComboInner_, &client);
+  const TScaleFactor scale = ScaleFactor();
+  const int line = std::max(1, scale.Apply(1));
+  ::ExcludeClipRect(dc.get(), info.rcItem.left, info.rcItem.top, info.rcItem.right, info.rcItem.bottom);
+  const win::UniqueBrush background(::CreateSolidBrush(Palette().Background));
+  ::FillRect(dc.get(), &client, background.get());
+  const win::UniqueBrush face(::CreateSolidBrush(DarkButtonFace));
+  ::FillRect(dc.get(), &info.rcButton, face.get());
+  const win::UniquePen border(::CreatePen(PS_INSIDEFRAME, line, DarkButtonBorder));
+  const win::UniquePen arrow(::CreatePen(PS_SOLID, line, Palette().Text));
+  {
+    const win::SelectedObject pen(dc.get(), border.get());
+    const win::SelectedObject noFill(dc.get(), ::GetStockObject(NULL_BRUSH));
+    ::Rectangle(dc.get(), client.left, client.top, client.right, client.bottom);
+  }
+  // A chevron in the middle of the button.
+  const RECT& b = info.rcButton;
+  const int half = scale.Apply(4);
+  const int x = (b.left + b.right) / 2;
+  const int y = (b.top + b.bottom) / 2 + half / 2;
+  const POINT chevron[] = {{x - half, y - half}, {x, y}, {x + half + 1, y - half - 1}};
+  const win::SelectedObject pen(dc.get(), arrow.get());
+  ::Polyline(dc.get(), chevron, 3);
 }
 
 void TUXLCustomLanguageDialog::DrawItem(const DRAWITEMSTRUCT& item) const {

@@ -68,12 +68,13 @@ class TUXLCustomLanguageDialog : public TUXLForm {
   void FillComboBox();
   void DrawItem(const DRAWITEMSTRUCT& item) const;
   LRESULT DrawOkButton(NMCUSTOMDRAW& draw) const;
+  void DrawComboFrame() const;
   static LRESULT CALLBACK ComboProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
   TUXLLanguageList List_;
   HWND Combo_ = nullptr;
+  HWND ComboInner_ = nullptr;  // the system's combo box inside Combo_
   HWND Ok_ = nullptr;
-  WNDPROC ComboDefaultProc_ = nullptr;
   win::UniqueFont Font_;
   win::UniqueImageList Flags_;
   std::vector<int> FlagIndex_;  // per item of the list: its image, -1 for none
