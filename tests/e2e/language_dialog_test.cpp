@@ -87,6 +87,7 @@ VESK_DISPLAY_TEST_F(LanguageDialog, ComesFirstAndTheKeyboardChoosesTheLanguageOf
   ASSERT_TRUE(::IsWindow(dialog)) << "the window closed without a language";
   ASSERT_TRUE(ui::PressKeys(u"Down"));
   EXPECT_TRUE(ui::WaitUntil([&] { return ::SendMessageW(combo, CB_GETCURSEL, 0, 0) == 1; }, 5000ms));
+  ui::SavePng(ui::CaptureClient(dialog), vesk_test::ResultPath(u"language-dialog-russian.png"));
   ASSERT_TRUE(ui::PressKeys(u"Enter"));
 
   // The run goes on in Russian, to its box of the not yet built wizard.
