@@ -3,6 +3,7 @@
 #include "uxl/ui/accessible.h"
 #include "uxl/ui/markup/text_importer.h"
 #include "uxl/ui/open_link.h"
+#include "uxl/ui/painted_control.h"
 #include "uxl/ui/toolkit.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@ namespace uxl {
 
 namespace {
 
-using win::PaintScope;
 using win::SelectedObject;
 using win::W;
 
@@ -170,13 +170,7 @@ void TUXLFormattedLabel::Relayout() {
   ::InvalidateRect(window, nullptr, FALSE);
 }
 
-void TUXLFormattedLabel::Paint(HDC target, const RECT& client) {
-  const win::UniqueMemoryDC dc(::CreateCompatibleDC(target));
-  const win::UniqueBitmap bitmap(::CreateCompatibleBitmap(target, client.right, client.bottom));
-  const SelectedObject selectedBitmap(dc.get(), bitmap.get());
-  const win::UniqueBrush background(::CreateSolidBrush(Resolve(Colors_.Background)));
-  ::FillRect(dc.get(), &client, background.get());
-  ::SetBkMode(dc.get(), TRANSPARENT);
+void TUXLFormattedLabel::Paint(HDC dc, const RECT& client) {
   const bool enabled = ::IsWindowEnabled(Handle());
   const auto& blocks = Layout_.Blocks();
   const auto& styles = Layout_.Styles();
@@ -185,16 +179,16 @@ void TUXLFormattedLabel::Paint(HDC target, const RECT& client) {
     const RECT box{placed.X, placed.Y, placed.X + placed.Width, placed.Y + placed.Height};
     if (style.HasFill) {
       const win::UniqueBrush fill(::CreateSolidBrush(Resolve(style.FillColor)));
-      ::FillRect(dc.get(), &box, fill.get());
+      ::FillRect(dc, &box, fill.get());
     }
     COLORREF color = Resolve(enabled ? Colors_.Text : Colors_.DisabledText);
     if (style.Color == TUXLColorSource::Value && enabled) color = Resolve(style.TextColor);
     if (style.Color == TUXLColorSource::Link) color = Resolve(enabled ? Colors_.Link : Colors_.DisabledText);
-    ::SetTextColor(dc.get(), color);
-    const SelectedObject font(dc.get(), StyledFont(style));
+    ::SetTextColor(dc, color);
+    const SelectedObject font(dc, StyledFont(style));
     const std::u16string_view text =
         blocks[placed.Block].Kind == TUXLBlockKind::Space ? u" " : Layout_.Text(blocks[placed.Block]);
-    ::TextOutW(dc.get(), placed.X, placed.Y, reinterpret_cast<const wchar_t*>(text.data()),
+    ::TextOutW(dc, placed.X, placed.Y, reinterpret_cast<const wchar_t*>(text.data()),
                static_cast<int>(text.size()));
   }
   if (FocusedLink_ && ::GetFocus() == Handle()) {
@@ -202,7 +196,7 @@ void TUXLFormattedLabel::Paint(HDC target, const RECT& client) {
     std::optional<RECT> row;
     int rowNumber = -1;
     auto flush = [&] {
-      if (row) ::DrawFocusRect(dc.get(), &*row);
+      if (row) ::DrawFocusRect(dc, &*row);
       row.reset();
     };
     for (const TUXLPlacedBlock& placed : Rows_.Blocks) {
@@ -219,7 +213,6 @@ void TUXLFormattedLabel::Paint(HDC target, const RECT& client) {
     }
     flush();
   }
-  ::BitBlt(target, 0, 0, client.right, client.bottom, dc.get(), 0, 0, SRCCOPY);
 }
 
 std::optional<size_t> TUXLFormattedLabel::LinkAt(POINT client) const {
@@ -260,13 +253,10 @@ void TUXLFormattedLabel::Destroyed() noexcept {
 
 LRESULT TUXLFormattedLabel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_PAINT: {
-      const PaintScope paint(Handle());
-      RECT client{};
-      ::GetClientRect(Handle(), &client);
-      Paint(paint.dc(), client);
+    case WM_PAINT:
+      PaintBuffered(Handle(), Resolve(Colors_.Background),
+                    [this](HDC dc, const RECT& client) { Paint(dc, client); });
       return 0;
-    }
     case WM_ERASEBKGND:
       return 1;
     case WM_SIZE:

@@ -5,12 +5,16 @@
 
 #include "uxl/ui/form.h"
 #include "uxl/ui/formatted_label.h"
+#include "uxl/ui/image_view.h"
+#include "uxl/ui/link_label.h"
 #include "uxl/ui/message_loop.h"
 #include "uxl/ui/rich_viewer.h"
 #include "uxl/ui/toolkit.h"
+#include "uxl/ui/validation_label.h"
 
 #include <commctrl.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -22,10 +26,19 @@ const char kLicence[] =
     "{\\b Licence agreement}\\par Vesk is free for personal use. The full terms are at "
     "https://vesk.example/terms.\\par}";
 
+// An image of the gallery's resources (RCDATA).
+std::unique_ptr<TUXLImage> LoadGalleryImage(const wchar_t* name) {
+  const HMODULE module = ::GetModuleHandleW(nullptr);
+  const HRSRC found = ::FindResourceW(module, name, MAKEINTRESOURCEW(10));
+  const HGLOBAL loaded = found ? ::LoadResource(module, found) : nullptr;
+  if (!loaded) return nullptr;
+  return std::make_unique<TUXLImage>(::LockResource(loaded), ::SizeofResource(module, found));
+}
+
 class TGallery : public TUXLForm {
  public:
   void Create() {
-    CreateForm(u"TGalleryForm", u"Gallery", {480, 420});
+    CreateForm(u"TGalleryForm", u"Gallery", {600, 420});
     const auto make = [this](const wchar_t* cls, const wchar_t* text, DWORD style, int id) {
       const HWND control =
           ::CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, Handle(),
@@ -57,6 +70,16 @@ class TGallery : public TUXLForm {
     Label_.SetCaption(u"Read [B]more[/B] on [URL=https://vesk.example]our site[/URL].");
     Viewer_.Create(Handle(), {0, 0, 1, 1}, 111);
     Viewer_.LoadRtf(kLicence);
+    Link_.Create(Handle(), {0, 0, 1, 1}, 112);
+    Link_.SetCaption(u"Vesk home page");
+    Link_.SetUrl(u"https://vesk.example");
+    Warning_.Create(Handle(), {0, 0, 1, 1}, 113);
+    Warning_.SetCaption(u"The folder is not empty.");
+    LightImage_ = LoadGalleryImage(L"GALLERY_LIGHT");
+    DarkImage_ = LoadGalleryImage(L"GALLERY_DARK");
+    Image_.Create(Handle(), {0, 0, 1, 1}, 114);
+    Image_.SetFit(TUXLImageView::TFit::Proportional);
+    Image_.SetCaption(u"Vesk");
 
     ScaleChanged();
     ColorSchemeChanged();
@@ -117,6 +140,9 @@ class TGallery : public TUXLForm {
     for (size_t i = 0; i < Standard_.size(); ++i) place(Standard_[i], places[i]);
     place(Label_.Handle(), {16, 182, 464, 214});
     place(Viewer_.Handle(), {16, 220, 464, 330});
+    place(Link_.Handle(), {16, 336, 250, 356});
+    place(Warning_.Handle(), {16, 360, 380, 380});
+    place(Image_.Handle(), {480, 16, 584, 256});
     Font_ = std::move(font);  // the old one after the controls let go of it
   }
 
@@ -125,12 +151,20 @@ class TGallery : public TUXLForm {
     Label_.SetColors(
         {.Text = p.Text, .Link = p.Link, .DisabledText = p.DisabledText, .Background = p.Background});
     Viewer_.SetPalette(p);
+    Link_.SetPalette(p);
+    Warning_.SetPalette(p);
+    Image_.SetPalette(p);
+    Image_.SetImage(ColorScheme() == TColorScheme::Dark ? DarkImage_.get() : LightImage_.get());
   }
 
  private:
   std::vector<HWND> Standard_;
   TUXLFormattedLabel Label_;
   TUXLRichViewer Viewer_;
+  TUXLLinkLabel Link_;
+  TUXLValidationLabel Warning_;
+  std::unique_ptr<TUXLImage> LightImage_, DarkImage_;
+  TUXLImageView Image_;
   win::UniqueFont Font_;
 };
 

@@ -20,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
+#include <oleacc.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -183,8 +185,11 @@ constexpr TGalleryControl kGalleryControls[] = {
     {105, u"Portable", true},
     {106, nullptr, false},  // combo box
     {107, nullptr, false},  // progress bar
-    {110, nullptr, false},  // formatted label
+    {110, u"Read more on our site.", false},
     {111, nullptr, false},  // rich viewer
+    {112, u"Vesk home page", false},
+    {113, u"The folder is not empty.", false},
+    {114, u"Vesk", false},
     {IDOK, u"OK", false},
     {IDCANCEL, u"Cancel", false},
 };
@@ -214,10 +219,15 @@ TInk MeasureInk(const ui::TScreenshot& shot, COLORREF background) {
   return ink;
 }
 
-int CountColor(const ui::TScreenshot& shot, COLORREF color) {
+int CountColor(const ui::TScreenshot& shot, COLORREF color, int tolerance = 0) {
   int count = 0;
   for (int y = 0; y < shot.Height; ++y)
-    for (int x = 0; x < shot.Width; ++x) count += shot.At(x, y) == color;
+    for (int x = 0; x < shot.Width; ++x) {
+      const COLORREF c = shot.At(x, y);
+      count += std::abs(GetRValue(c) - GetRValue(color)) <= tolerance &&
+               std::abs(GetGValue(c) - GetGValue(color)) <= tolerance &&
+               std::abs(GetBValue(c) - GetBValue(color)) <= tolerance;
+    }
   return count;
 }
 
@@ -227,15 +237,27 @@ ui::TScreenshot CaptionPart(const ui::TScreenshot& shot, int dpi) {
   return shot.Crop({glyph, 0, shot.Width, shot.Height});
 }
 
+// The licence's text in the rich viewer, left of its scroll bar.
+ui::TScreenshot LicenceText(const TGalleryProgram& gallery) {
+  const ui::TScreenshot viewer = ui::CaptureClient(gallery.Control(111));
+  return viewer.Crop({4, 4, viewer.Width * 2 / 3, viewer.Height - 4});
+}
+
 // Waits until the gallery shows `scheme`'s background and then checks that
 // every captioned control shows its text in the scheme's colours.
 void ExpectSchemeColors(const TGalleryProgram& gallery, TColorScheme scheme, int dpi) {
   const TUXLPalette palette = TUXLPalette::For(scheme);
   ASSERT_TRUE(ui::WaitUntil(
       [&] {
+        // The form and every control painted: their corners in the background,
+        // the licence's text drawn.
         const ui::TScreenshot form = ui::CaptureClient(gallery.Window);
-        const ui::TScreenshot check = ui::CaptureClient(gallery.Control(103));
-        return form.At(2, 2) == palette.Background && check.At(check.Width - 2, 1) == palette.Background;
+        for (const int id : {103, 112, 113}) {
+          const ui::TScreenshot control = ui::CaptureClient(gallery.Control(id));
+          if (control.At(control.Width - 2, control.Height - 2) != palette.Background) return false;
+        }
+        return form.At(2, 2) == palette.Background &&
+               MeasureInk(LicenceText(gallery), palette.Background).Ink > 15;
       },
       10s))
       << "the gallery does not show the " << (scheme == TColorScheme::Dark ? "dark" : "light")
@@ -249,20 +271,25 @@ void ExpectSchemeColors(const TGalleryProgram& gallery, TColorScheme scheme, int
     EXPECT_GT(ink.BackgroundShare, 0.5) << name << ": not on the palette's background";
     EXPECT_GT(ink.Ink, 15) << name << ": no text in the palette's text colour";
   }
-  // The licence's text, left of the scroll bar.
-  const ui::TScreenshot viewer = ui::CaptureClient(gallery.Control(111));
-  EXPECT_GT(MeasureInk(viewer.Crop({4, 4, viewer.Width * 2 / 3, viewer.Height - 4}), palette.Background).Ink,
-            15)
-      << "rich text";
   const ui::TScreenshot edit = ui::CaptureClient(gallery.Control(101));
   EXPECT_GT(CountColor(edit, palette.Field), edit.Width * edit.Height / 3) << "edit field";
   EXPECT_GT(MeasureInk(edit, palette.Field).Ink, 15) << "edit text";
+  // The painted labels: the link in the link colour, the warning in the warning colour.
+  EXPECT_GT(CountColor(ui::CaptureClient(gallery.Control(112)), palette.Link, 24), 15) << "link label";
+  EXPECT_GT(CountColor(ui::CaptureClient(gallery.Control(113)), palette.Warning, 24), 15)
+      << "validation label";
   if (scheme == TColorScheme::Dark) {
     // Push buttons are drawn by the toolkit in the dark: the palette's face, light text.
     const ui::TScreenshot browse = ui::CaptureClient(gallery.Control(102));
     EXPECT_GT(CountColor(browse, palette.Control), browse.Width * browse.Height / 3) << "dark button face";
     EXPECT_GT(MeasureInk(browse, palette.Control).Ink, 15) << "dark button text";
   }
+}
+
+std::u16string RoleText(long role) {
+  wchar_t text[128] = {};
+  const UINT n = ::GetRoleTextW(static_cast<DWORD>(role), text, 128);
+  return std::u16string(reinterpret_cast<const char16_t*>(text), n);
 }
 
 // The name after " state=0x..." of a line the helper prints for an accessible object.
@@ -314,6 +341,7 @@ VESK_DISPLAY_TEST(GalleryProgram, ScreenReadersReadEveryCaption) {
   const ui::ScopedColorScheme light(false);
   const TGalleryProgram gallery;
   ASSERT_TRUE(gallery.Window);
+  std::map<int, std::string> roles;  // the first line the helper printed, by control id
   for (const TGalleryControl& control : kGalleryControls) {
     if (!control.Caption) continue;
     const auto outside =
@@ -324,7 +352,27 @@ VESK_DISPLAY_TEST(GalleryProgram, ScreenReadersReadEveryCaption) {
     const std::u16string caption(control.Caption);
     EXPECT_EQ(AccessibleName(outside.Lines[0]), std::string(caption.begin(), caption.end()))
         << outside.Lines[0];
+    roles[control.Id] = outside.Lines[0];
   }
+  // The controls the toolkit paints tell their role and state themselves.
+  struct Painted {
+    int Id;
+    long Role;
+    long State;
+  };
+  for (const Painted& painted : {Painted{110, ROLE_SYSTEM_STATICTEXT, STATE_SYSTEM_READONLY},
+                                 Painted{112, ROLE_SYSTEM_LINK, STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_LINKED},
+                                 Painted{113, ROLE_SYSTEM_STATICTEXT, STATE_SYSTEM_READONLY},
+                                 Painted{114, ROLE_SYSTEM_GRAPHIC, STATE_SYSTEM_READONLY}}) {
+    const std::string& line = roles[painted.Id];
+    EXPECT_EQ(line.rfind("accessible 0 " + ui::EscapeValue(RoleText(painted.Role)) + " state=", 0), 0u)
+        << line;
+    const size_t state = line.find(" state=0x");
+    ASSERT_NE(state, std::string::npos) << line;
+    const long bits = std::stol(line.substr(state + 9), nullptr, 16);
+    EXPECT_EQ(bits & painted.State, painted.State) << line;
+  }
+  EXPECT_NE(roles[112].find(" action="), std::string::npos) << "the link has no default action";
 }
 
 VESK_DISPLAY_TEST(GalleryProgram, ALiveSchemeSwitchRepaintsIt) {
