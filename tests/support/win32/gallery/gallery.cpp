@@ -92,7 +92,9 @@ class TGallery : public TUXLForm {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     switch (message) {
       case WM_COMMAND:
+        // OK and Cancel end the gallery with their id as its exit code.
         if (HIWORD(wParam) == BN_CLICKED && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+          Result_ = LOWORD(wParam);
           ::DestroyWindow(Handle());
           return 0;
         }
@@ -104,7 +106,7 @@ class TGallery : public TUXLForm {
         return result;
       }
       case WM_DESTROY:
-        ::PostQuitMessage(0);
+        ::PostQuitMessage(Result_);
         return 0;
     }
     return TUXLForm::WindowProc(message, wParam, lParam);
@@ -158,6 +160,7 @@ class TGallery : public TUXLForm {
   }
 
  private:
+  int Result_ = 0;
   std::vector<HWND> Standard_;
   TUXLFormattedLabel Label_;
   TUXLRichViewer Viewer_;

@@ -1,8 +1,8 @@
-// The toolkit's controls as a person uses them. A gallery form of real
-// controls in this process, driven by real keyboard input; and the gallery
-// program (vesk_gallery.exe) started light and dark at 96 and 144 DPI, looked
-// at through screenshots and read by another process as a screen reader
-// would. Needs a display (runs under Xvfb as uxl_ui_display_tests).
+// The toolkit's controls as a person uses them: the gallery program
+// (vesk_gallery.exe) started light and dark at 96 and 144 DPI, looked at
+// through screenshots, read by another process as a screen reader would and
+// driven by real keyboard input. Needs a display (runs under Xvfb as
+// uxl_ui_display_tests).
 
 #include "tests/support/display_test.h"
 #include "tests/support/test_support.h"
@@ -13,9 +13,8 @@
 #include "tests/support/win32/ui_screenshot.h"
 #include "uxl/sys/win32/handles.h"
 #include "uxl/text/utf.h"
-#include "uxl/ui/form.h"
-#include "uxl/ui/message_loop.h"
-#include "uxl/ui/toolkit.h"
+#include "uxl/ui/color_scheme.h"
+#include "uxl/ui/scaling.h"
 
 #include <gtest/gtest.h>
 
@@ -25,109 +24,12 @@
 #include <cstdlib>
 #include <map>
 #include <string>
-#include <vector>
 
 using namespace uxl;
 namespace ui = vesk_test::ui;
 using namespace std::chrono_literals;
 
 namespace {
-
-class TGallery : public TUXLForm {
- public:
-  HWND Button = nullptr, Check = nullptr, Radio1 = nullptr, Radio2 = nullptr, Edit = nullptr;
-  HWND Progress = nullptr, Combo = nullptr, Memo = nullptr, Ok = nullptr, Cancel = nullptr;
-  int Pressed = 0;  // the id of the last pressed push button
-
-  void Create() {
-    CreateForm(u"TGalleryForm", u"Gallery", {420, 300});
-    const auto make = [this](const wchar_t* cls, const wchar_t* text, DWORD style, int id, RECT r) {
-      const RECT s = ScaleFactor().Apply(r);
-      return ::CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, s.left, s.top, s.right - s.left,
-                               s.bottom - s.top, Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                               nullptr, nullptr);
-    };
-    Button = make(L"BUTTON", L"&Browse...", WS_TABSTOP | BS_PUSHBUTTON, 100, {16, 16, 116, 42});
-    Check = make(L"BUTTON", L"&Remember the folder", WS_TABSTOP | BS_AUTOCHECKBOX, 101, {16, 52, 216, 74});
-    Radio1 = make(L"BUTTON", L"&Normal", WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 102, {16, 80, 216, 102});
-    Radio2 = make(L"BUTTON", L"&Portable", BS_AUTORADIOBUTTON, 103, {16, 104, 216, 126});
-    Edit = make(L"EDIT", L"C:\\Program Files\\Vesk", WS_TABSTOP | WS_GROUP | WS_BORDER | ES_AUTOHSCROLL, 104,
-                {16, 134, 404, 158});
-    Progress = make(PROGRESS_CLASSW, L"", 0, 105, {16, 166, 404, 180});
-    Combo = make(WC_COMBOBOXEXW, L"", WS_TABSTOP | CBS_DROPDOWNLIST, 106, {232, 16, 404, 200});
-    Memo = make(L"RICHEDIT20W", L"Licence text", WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_READONLY, 107,
-                {16, 188, 404, 250});
-    Ok = make(L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, {224, 262, 308, 288});
-    Cancel = make(L"BUTTON", L"Cancel", WS_TABSTOP, IDCANCEL, {320, 262, 404, 288});
-    ::SendMessageW(Progress, PBM_SETPOS, 40, 0);
-    COMBOBOXEXITEMW item{};
-    item.mask = CBEIF_TEXT;
-    item.iItem = -1;
-    item.pszText = const_cast<wchar_t*>(L"English");
-    ::SendMessageW(Combo, CBEM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    ::SendMessageW(Combo, CB_SETCURSEL, 0, 0);
-    ::ShowWindow(Handle(), SW_SHOW);
-    ::SetForegroundWindow(Handle());
-    ::SetFocus(Button);
-    ::UpdateWindow(Handle());
-  }
-
- protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED &&
-        (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == 100)) {
-      Pressed = LOWORD(wParam);
-      return 0;
-    }
-    return TUXLForm::WindowProc(message, wParam, lParam);
-  }
-};
-
-// Real key strokes through the system's input queue, then the form's loop
-// runs until the condition holds (at most 5 s).
-template <typename Condition>
-bool Type(std::vector<WORD> keys, Condition done, bool alt = false) {
-  std::vector<INPUT> inputs;
-  const auto key = [&](WORD vk, bool up) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    inputs.push_back(in);
-  };
-  if (alt) key(VK_MENU, false);
-  for (WORD vk : keys) key(vk, false), key(vk, true);
-  if (alt) key(VK_MENU, true);
-  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-  const ULONGLONG until = ::GetTickCount64() + 5000;
-  // A thread timer wakes the loop to look at the condition again.
-  const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, nullptr);
-  RunModalLoop([&] { return done() || ::GetTickCount64() > until; });
-  ::KillTimer(nullptr, timer);
-  return done();
-}
-
-VESK_DISPLAY_TEST(GalleryDisplay, KeyboardOnly) {
-  const TUXLToolkit toolkit(u"Gallery");
-  TGallery gallery;
-  gallery.Create();
-  ASSERT_TRUE(Type({}, [&] { return ::GetForegroundWindow() == gallery.Handle(); }));
-
-  // Tab order follows creation: the push button, then the check box.
-  ASSERT_TRUE(Type({VK_TAB}, [&] { return ::GetFocus() == gallery.Check; })) << "Tab";
-  // Space toggles the check box.
-  EXPECT_TRUE(Type({VK_SPACE}, [&] {
-    return ::SendMessageW(gallery.Check, BM_GETCHECK, 0, 0) == BST_CHECKED;
-  })) << "Space";
-  // A mnemonic selects its radio button.
-  EXPECT_TRUE(Type(
-      {'P'}, [&] { return ::SendMessageW(gallery.Radio2, BM_GETCHECK, 0, 0) == BST_CHECKED; }, true))
-      << "Alt+P";
-  // Enter presses the default button, Esc the cancel one.
-  ::SetFocus(gallery.Edit);
-  EXPECT_TRUE(Type({VK_RETURN}, [&] { return gallery.Pressed == IDOK; })) << "Enter";
-  EXPECT_TRUE(Type({VK_ESCAPE}, [&] { return gallery.Pressed == IDCANCEL; })) << "Esc";
-}
 
 // The gallery program as a person starts it (in the DPI and scheme the test
 // set), closed again at the end.
@@ -156,6 +58,14 @@ class TGalleryProgram {
   }
 
   HWND Control(int id) const { return ::GetDlgItem(Window, id); }
+  // Waits for the program to end by itself; its exit code, or -1 when it did not.
+  int64_t WaitForExit() const {
+    DWORD code = 0;
+    if (!Process_ || ::WaitForSingleObject(Process_.get(), 10000) != WAIT_OBJECT_0 ||
+        !::GetExitCodeProcess(Process_.get(), &code))
+      return -1;
+    return code;
+  }
   // The control's rectangle in the form's client area.
   RECT Place(int id) const {
     RECT r{};
@@ -388,6 +298,39 @@ VESK_DISPLAY_TEST(GalleryProgram, ALiveSchemeSwitchRepaintsIt) {
     ui::SavePng(ui::CaptureWindow(gallery.Window), vesk_test::ResultPath(u"gallery-switched-dark.png"));
   }
   ExpectSchemeColors(gallery, TColorScheme::Light, dpi);
+}
+
+VESK_DISPLAY_TEST(GalleryProgram, KeyboardOnly) {
+  const ui::ScopedColorScheme light(false);
+  {
+    const TGalleryProgram gallery;
+    ASSERT_TRUE(gallery.Window);
+    ASSERT_TRUE(ui::BringToFront(gallery.Window));
+    const auto focused = [&](int id) {
+      return ui::WaitUntil([&] { return ui::ReadControl(gallery.Control(id)).Focused; }, 5s);
+    };
+    ASSERT_TRUE(focused(101)) << "the folder's edit has the focus first";
+    // Tab follows the order of the form: the edit, Browse, the check box.
+    ui::PressKeys(u"Tab");
+    EXPECT_TRUE(focused(102)) << "Tab to Browse";
+    ui::PressKeys(u"Tab");
+    ASSERT_TRUE(focused(103)) << "Tab to the check box";
+    // Space toggles the check box (checked at the start).
+    ui::PressKeys(u"Space");
+    EXPECT_TRUE(ui::WaitUntil([&] { return !ui::ReadControl(gallery.Control(103)).Checked; }, 5s)) << "Space";
+    // A mnemonic selects its radio button.
+    ui::PressKeys(u"Alt+P");
+    EXPECT_TRUE(ui::WaitUntil([&] { return ui::ReadControl(gallery.Control(105)).Checked; }, 5s)) << "Alt+P";
+    EXPECT_TRUE(focused(105));
+    // Enter presses the default button, OK, which closes the gallery.
+    ui::PressKeys(u"Enter");
+    EXPECT_EQ(gallery.WaitForExit(), IDOK) << "Enter";
+  }
+  const TGalleryProgram gallery;
+  ASSERT_TRUE(gallery.Window);
+  ASSERT_TRUE(ui::BringToFront(gallery.Window));
+  ui::PressKeys(u"Escape");
+  EXPECT_EQ(gallery.WaitForExit(), IDCANCEL) << "Esc presses Cancel";
 }
 
 }  // namespace
