@@ -89,14 +89,10 @@ void MoveTo(HWND control, const RECT& r) {
   ::MoveWindow(control, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
 }
 
-// The colours of a list item or of the button face in the dark scheme, which
-// the system's controls do not draw themselves.
+// The selected item's colours in the dark scheme, which the system's lists
+// draw only in light colours.
 constexpr COLORREF DarkSelection = RGB(0x1F, 0x5F, 0x9F);
-constexpr COLORREF DarkButtonFace = RGB(0x3A, 0x3A, 0x3A);
-constexpr COLORREF DarkButtonHot = RGB(0x46, 0x46, 0x46);
-constexpr COLORREF DarkButtonPressed = RGB(0x55, 0x55, 0x55);
-constexpr COLORREF DarkButtonBorder = RGB(0x78, 0x78, 0x78);
-constexpr COLORREF DarkButtonDefaultBorder = RGB(0x60, 0xB0, 0xF0);
+constexpr COLORREF DarkSelectionText = RGB(0xFF, 0xFF, 0xFF);
 
 }  // namespace
 
@@ -246,12 +242,6 @@ LRESULT TUXLCustomLanguageDialog::WindowProc(UINT message, WPARAM wParam, LPARAM
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) return 0;
       break;
-    case WM_NOTIFY: {
-      auto* header = reinterpret_cast<NMHDR*>(lParam);
-      if (header->hwndFrom == Ok_ && header->code == NM_CUSTOMDRAW)
-        return DrawOkButton(*reinterpret_cast<NMCUSTOMDRAW*>(lParam));
-      break;
-    }
     default:
       break;
   }
@@ -303,11 +293,11 @@ void TUXLCustomLanguageDialog::DrawComboFrame() const {
   const TScaleFactor scale = ScaleFactor();
   const int line = std::max(1, scale.Apply(1));
   ::ExcludeClipRect(dc.get(), info.rcItem.left, info.rcItem.top, info.rcItem.right, info.rcItem.bottom);
-  const win::UniqueBrush background(::CreateSolidBrush(Palette().Background));
+  const win::UniqueBrush background(::CreateSolidBrush(Palette().Field));
   ::FillRect(dc.get(), &client, background.get());
-  const win::UniqueBrush face(::CreateSolidBrush(DarkButtonFace));
+  const win::UniqueBrush face(::CreateSolidBrush(Palette().Control));
   ::FillRect(dc.get(), &info.rcButton, face.get());
-  const win::UniquePen border(::CreatePen(PS_INSIDEFRAME, line, DarkButtonBorder));
+  const win::UniquePen border(::CreatePen(PS_INSIDEFRAME, line, Palette().Border));
   const win::UniquePen arrow(::CreatePen(PS_SOLID, line, Palette().Text));
   {
     const win::SelectedObject pen(dc.get(), border.get());
@@ -330,8 +320,8 @@ void TUXLCustomLanguageDialog::DrawItem(const DRAWITEMSTRUCT& item) const {
   const bool dark = ColorScheme() == TColorScheme::Dark;
   const bool selected = (item.itemState & ODS_SELECTED) != 0;
   const COLORREF back = selected ? (dark ? DarkSelection : ::GetSysColor(COLOR_HIGHLIGHT))
-                                 : (dark ? Palette().Background : ::GetSysColor(COLOR_WINDOW));
-  const COLORREF text = selected ? (dark ? RGB(0xFF, 0xFF, 0xFF) : ::GetSysColor(COLOR_HIGHLIGHTTEXT))
+                                 : (dark ? Palette().Field : ::GetSysColor(COLOR_WINDOW));
+  const COLORREF text = selected ? (dark ? DarkSelectionText : ::GetSysColor(COLOR_HIGHLIGHTTEXT))
                                  : (dark ? Palette().Text : ::GetSysColor(COLOR_WINDOWTEXT));
   const win::UniqueBrush brush(::CreateSolidBrush(back));
   ::FillRect(dc, &r, brush.get());
@@ -355,42 +345,6 @@ void TUXLCustomLanguageDialog::DrawItem(const DRAWITEMSTRUCT& item) const {
   ::DrawTextW(dc, W(name), static_cast<int>(name.size()), &textRect,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
   if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) ::DrawFocusRect(dc, &r);
-}
-
-LRESULT TUXLCustomLanguageDialog::DrawOkButton(NMCUSTOMDRAW& draw) const {
-  // The light scheme keeps the system's button; the dark one has none.
-  if (draw.dwDrawStage != CDDS_PREPAINT || ColorScheme() != TColorScheme::Dark) return CDRF_DODEFAULT;
-  const HDC dc = draw.hdc;
-  const RECT& r = draw.rc;
-  const bool pressed = (draw.uItemState & CDIS_SELECTED) != 0;
-  const bool hot = (draw.uItemState & CDIS_HOT) != 0;
-  const bool focused = (draw.uItemState & CDIS_FOCUS) != 0;
-  const win::UniqueBrush face(::CreateSolidBrush(pressed ? DarkButtonPressed
-                                                 : hot   ? DarkButtonHot
-                                                         : DarkButtonFace));
-  ::FillRect(dc, &r, face.get());
-  const int width = std::max(1, ScaleFactor().Apply(1));
-  const win::UniquePen pen(
-      ::CreatePen(PS_INSIDEFRAME, width, focused ? DarkButtonDefaultBorder : DarkButtonBorder));
-  {
-    const win::SelectedObject selectedPen(dc, pen.get());
-    const win::SelectedObject noFill(dc, ::GetStockObject(NULL_BRUSH));
-    ::Rectangle(dc, r.left, r.top, r.right, r.bottom);
-  }
-  wchar_t caption[64] = {};
-  const int length = ::GetWindowTextW(Ok_, caption, 64);
-  RECT textRect = r;
-  const win::SelectedObject font(dc, Font_.get());
-  ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, Palette().Text);
-  ::DrawTextW(dc, caption, length, &textRect, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
-  if (focused && !(::SendMessageW(Ok_, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
-    RECT focus = r;
-    const int inset = ScaleFactor().Apply(3);
-    ::InflateRect(&focus, -inset, -inset);
-    ::DrawFocusRect(dc, &focus);
-  }
-  return CDRF_SKIPDEFAULT;
 }
 
 }  // namespace uxl

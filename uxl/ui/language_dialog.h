@@ -67,7 +67,6 @@ class TUXLCustomLanguageDialog : public TUXLForm {
   void Layout();
   void FillComboBox();
   void DrawItem(const DRAWITEMSTRUCT& item) const;
-  LRESULT DrawOkButton(NMCUSTOMDRAW& draw) const;
   void DrawComboFrame() const;
   static LRESULT CALLBACK ComboProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
