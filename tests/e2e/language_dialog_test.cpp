@@ -160,6 +160,29 @@ VESK_DISPLAY_TEST_F(LanguageDialog, LooksRightInBothSchemesAtEveryScale) {
       EXPECT_LT(button, 100) << "light drop-down button in " << name;
     else
       EXPECT_GT(button, 150) << "dark drop-down button in " << name;
+
+    // Dropped down, the list shows both languages in the scheme's colours.
+    ASSERT_TRUE(ui::PressKeys(u"Alt+Down"));
+    // The dropped list is a pop-up window of its own.
+    HWND dropped = nullptr;
+    ASSERT_TRUE(ui::WaitUntil(
+        [&] {
+          for (const HWND w : ui::TopLevelWindows(run.Id))
+            if (ui::ClassNameOf(w) == u"ComboLBox") dropped = w;
+          return dropped != nullptr;
+        },
+        5000ms));
+    ::Sleep(200);  // its first paint
+    RECT list;
+    ::GetWindowRect(dropped, &list);
+    const ui::TScreenshot open = ui::CaptureScreen(list);
+    ui::SavePng(open, vesk_test::ResultPath(uxl::text::FromUtf8(name + "-list.png")));
+    const int below =
+        Luminance(open.At(open.Width - 3 * scale / 96 - 20 * scale / 96, open.Height - 4 * scale / 96));
+    if (c.Dark)
+      EXPECT_LT(below, 100) << "light list in " << name;
+    else
+      EXPECT_GT(below, 150) << "dark list in " << name;
     run.Kill();
   }
 }

@@ -207,6 +207,19 @@ void TUXLCustomLanguageDialog::Layout() {
   const TLanguageDialogLayout layout = LanguageDialogLayout(ScaleFactor());
   SetClientSize(Handle(), layout.Client);
   MoveTo(Combo_, layout.Combo);
+  // A combo box takes its height as that of its field and dropped-down list
+  // together (the ComboBoxEx keeps its inner one only as high as the field):
+  // room for every language up to the layout's height, no empty rows below.
+  if (ComboInner_) {
+    const int field =
+        static_cast<int>(::SendMessageW(ComboInner_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    const int item = static_cast<int>(::SendMessageW(ComboInner_, CB_GETITEMHEIGHT, 0, 0));
+    const int frame = 2 * ScaleFactor().Apply(4);
+    const int height = std::min<int>(layout.Combo.bottom - layout.Combo.top,
+                                     field + frame + std::max(1, List_.Count()) * item + 2);
+    ::SetWindowPos(ComboInner_, nullptr, 0, 0, layout.Combo.right - layout.Combo.left, height,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   MoveTo(Ok_, layout.Ok);
 }
 
@@ -263,6 +276,9 @@ LRESULT CALLBACK TUXLCustomLanguageDialog::ComboProc(HWND window, UINT message, 
       LRESULT result = 0;
       if (message == WM_GETOBJECT && AnswerWithAccessibleName(window, wParam, lParam, u"Language", result))
         return result;
+      // The dropped-down list's background, below its items.
+      if (message == WM_CTLCOLORLISTBOX)
+        if (const auto answer = self->ControlColors().Answer(message, wParam, lParam)) return *answer;
       if (message == WM_DRAWITEM) {
         self->DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return TRUE;

@@ -185,10 +185,27 @@ VESK_DISPLAY_TEST(LanguageDialogShown, ListsFlagsFollowsTheDpiAndTheKeyboardChoo
   RECT client144{};
   RECT ok144{};
   bool pressed = false;
+  int listHeight = 0;
+  int itemHeight = 0;
   std::thread driver([&] {
     const HWND window = ui::WaitForWindow(::GetCurrentProcessId(), u"TUXLLanguageDialog", 15s);
     if (!window) return;
     shown = Items(dialog.ComboBox());
+    // Dropped down, the list shows every language.
+    if (ui::BringToFront(window) && ui::PressKeys(u"Alt+Down")) {
+      const HWND inner =
+          reinterpret_cast<HWND>(::SendMessageW(dialog.ComboBox(), CBEM_GETCOMBOCONTROL, 0, 0));
+      COMBOBOXINFO info{};
+      info.cbSize = sizeof info;
+      if (ui::WaitUntil([&] { return ::SendMessageW(inner, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 5s) &&
+          ::GetComboBoxInfo(inner, &info)) {
+        RECT list;
+        ::GetWindowRect(info.hwndList, &list);
+        listHeight = list.bottom - list.top;
+        itemHeight = static_cast<int>(::SendMessageW(inner, CB_GETITEMHEIGHT, 0, 0));
+      }
+      ui::PressKeys(u"Escape");
+    }
     ::GetClientRect(window, &client96);
     const int dpi = dialog.Dpi();
     RECT frame;
@@ -213,6 +230,8 @@ VESK_DISPLAY_TEST(LanguageDialogShown, ListsFlagsFollowsTheDpiAndTheKeyboardChoo
   EXPECT_EQ(shown[0].Image, I_IMAGENONE);
   EXPECT_EQ(shown[1].Image, I_IMAGENONE);
   EXPECT_EQ(shown[2].Image, 0);
+  EXPECT_GT(itemHeight, 0);
+  EXPECT_GE(listHeight, 3 * itemHeight) << "the dropped-down list hides languages";
 
   const TLanguageDialogLayout at96 = LanguageDialogLayout(TScaleFactor::ForDpi(96));
   const TLanguageDialogLayout at144 = LanguageDialogLayout(TScaleFactor::ForDpi(144));
