@@ -146,10 +146,9 @@ void TUXLCustomLanguageDialog::ShowModal() {
 }
 
 void TUXLCustomLanguageDialog::CreateControls() {
-  // The combo box's window text is its accessible name.
   Combo_ = ::CreateWindowExW(
-      0, WC_COMBOBOXEXW, L"Language", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0,
-      0, 0, 0, Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(ComboId)), nullptr, nullptr);
+      0, WC_COMBOBOXEXW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0, 0, 0,
+      Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(ComboId)), nullptr, nullptr);
   if (!Combo_) RaiseLastOSError();
   // Its items, and in the dark scheme its frame, are drawn here.
   ComboInner_ = reinterpret_cast<HWND>(::SendMessageW(Combo_, CBEM_GETCOMBOCONTROL, 0, 0));
