@@ -83,10 +83,6 @@ HRESULT TUXLAccessible::get_accValue(VARIANT child, BSTR* value) {
   return Text(child, value, &TUXLAccessible::Value);
 }
 
-HRESULT TUXLAccessible::get_accDescription(VARIANT child, BSTR* text) {
-  return Text(child, text, &TUXLAccessible::Description);
-}
-
 HRESULT TUXLAccessible::get_accDefaultAction(VARIANT child, BSTR* action) {
   return Text(child, action, &TUXLAccessible::DefaultAction);
 }

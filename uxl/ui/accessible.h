@@ -47,7 +47,7 @@ class TUXLAccessible : public IAccessible {
   HRESULT STDMETHODCALLTYPE get_accChild(VARIANT, IDispatch** child) override;
   HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override;
   HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override;
-  HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* text) override;
+  HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT, BSTR* text) override { return NoText(text); }
   HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT, BSTR* text) override { return NoText(text); }
   HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT, long* topic) override;
   HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT, BSTR* text) override { return NoText(text); }
@@ -72,7 +72,6 @@ class TUXLAccessible : public IAccessible {
   virtual long Role(long child) = 0;
   virtual std::u16string Name(long child) = 0;
   virtual std::u16string Value(long) { return {}; }
-  virtual std::u16string Description(long) { return {}; }
   // STATE_SYSTEM_* bits beyond those of the window (unavailable, invisible,
   // and focused for the object itself when it has the focus).
   virtual long State(long child) = 0;

@@ -14,9 +14,9 @@ class TValidationAccessible final : public TUXLAccessible {
       : TUXLAccessible(label->Handle()), Label_(label) {}
 
  protected:
-  long Role(long) override { return ROLE_SYSTEM_STATICTEXT; }
+  // An alert: the system names the role in the user's language.
+  long Role(long) override { return ROLE_SYSTEM_ALERT; }
   std::u16string Name(long) override { return Label_->Caption(); }
-  std::u16string Description(long) override { return u"Warning"; }
   long State(long) override { return STATE_SYSTEM_READONLY; }
 
  private:

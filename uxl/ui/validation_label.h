@@ -1,8 +1,8 @@
 #pragma once
 // The message beside an input that is not right yet: the system's warning
 // icon and the text in the palette's warning colour, word-wrapped. Screen
-// readers read it as text described as a warning, and are alerted when it
-// appears or changes while shown.
+// readers read it as an alert, announced when it appears or changes while
+// shown.
 //
 //   TUXLValidationLabel warning;
 //   warning.Create(page, {28, 120, 560, 32});

@@ -147,7 +147,7 @@ ui::TScreenshot CaptionPart(const ui::TScreenshot& shot, int dpi) {
   return shot.Crop({glyph, 0, shot.Width, shot.Height});
 }
 
-// The licence's text in the rich viewer, left of its scroll bar.
+// The licence's text in the rich viewer (on the field colour), left of its scroll bar.
 ui::TScreenshot LicenceText(const TGalleryProgram& gallery) {
   const ui::TScreenshot viewer = ui::CaptureClient(gallery.Control(111));
   return viewer.Crop({4, 4, viewer.Width * 2 / 3, viewer.Height - 4});
@@ -167,7 +167,7 @@ void ExpectSchemeColors(const TGalleryProgram& gallery, TColorScheme scheme, int
           if (control.At(control.Width - 2, control.Height - 2) != palette.Background) return false;
         }
         return form.At(2, 2) == palette.Background &&
-               MeasureInk(LicenceText(gallery), palette.Background).Ink > 15;
+               MeasureInk(LicenceText(gallery), palette.Field).Ink > 15;
       },
       10s))
       << "the gallery does not show the " << (scheme == TColorScheme::Dark ? "dark" : "light")
@@ -272,7 +272,7 @@ VESK_DISPLAY_TEST(GalleryProgram, ScreenReadersReadEveryCaption) {
   };
   for (const Painted& painted : {Painted{110, ROLE_SYSTEM_STATICTEXT, STATE_SYSTEM_READONLY},
                                  Painted{112, ROLE_SYSTEM_LINK, STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_LINKED},
-                                 Painted{113, ROLE_SYSTEM_STATICTEXT, STATE_SYSTEM_READONLY},
+                                 Painted{113, ROLE_SYSTEM_ALERT, STATE_SYSTEM_READONLY},
                                  Painted{114, ROLE_SYSTEM_GRAPHIC, STATE_SYSTEM_READONLY}}) {
     const std::string& line = roles[painted.Id];
     EXPECT_EQ(line.rfind("accessible 0 " + ui::EscapeValue(RoleText(painted.Role)) + " state=", 0), 0u)

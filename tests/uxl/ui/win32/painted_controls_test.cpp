@@ -115,7 +115,7 @@ VESK_DISPLAY_TEST(LinkLabel, TheMouseTheKeyboardAndScreenReadersReachTheHandler)
       const auto warning = ui::ReadAccessible(host.Warning.Handle());
       ASSERT_TRUE(warning);
       EXPECT_EQ(warning->Name, u"The folder is not empty.");
-      EXPECT_EQ(warning->Role, ROLE_SYSTEM_STATICTEXT);
+      EXPECT_EQ(warning->Role, ROLE_SYSTEM_ALERT);
       ui::PressKeys(u"Tab");
       EXPECT_TRUE(ui::WaitUntil([&] { return ui::ReadControl(host.Button()).Focused; }, 5s));
     }();
