@@ -301,7 +301,8 @@ VESK_DISPLAY_TEST(GalleryProgram, ALiveSchemeSwitchRepaintsIt) {
 }
 
 VESK_DISPLAY_TEST(GalleryProgram, KeyboardOnly) {
-  const ui::ScopedColorScheme light(false);
+  // In the dark, where the toolkit draws the buttons and their focus itself.
+  const ui::ScopedColorScheme dark(true);
   {
     const TGalleryProgram gallery;
     ASSERT_TRUE(gallery.Window);
@@ -315,6 +316,7 @@ VESK_DISPLAY_TEST(GalleryProgram, KeyboardOnly) {
     EXPECT_TRUE(focused(102)) << "Tab to Browse";
     ui::PressKeys(u"Tab");
     ASSERT_TRUE(focused(103)) << "Tab to the check box";
+    ui::SavePng(ui::CaptureWindow(gallery.Window), vesk_test::ResultPath(u"gallery-keyboard-dark.png"));
     // Space toggles the check box (checked at the start).
     ui::PressKeys(u"Space");
     EXPECT_TRUE(ui::WaitUntil([&] { return !ui::ReadControl(gallery.Control(103)).Checked; }, 5s)) << "Space";
