@@ -88,7 +88,7 @@ struct TGalleryControl {
 };
 constexpr TGalleryControl kGalleryControls[] = {
     {100, u"Destination folder:", true},
-    {101, nullptr, false},  // edit
+    {101, u"Destination folder:", false},  // an edit is named by the label before it
     {102, u"Browse...", false},
     {103, u"Remember the folder", true},
     {104, u"Normal", true},
@@ -202,13 +202,15 @@ std::u16string RoleText(long role) {
   return std::u16string(reinterpret_cast<const char16_t*>(text), n);
 }
 
-// The name after " state=0x..." of a line the helper prints for an accessible object.
+// The name in a line the helper prints for an accessible object: after
+// " state=0x...", before the action and the value.
 std::string AccessibleName(const std::string& line) {
   const size_t state = line.find(" state=");
   const size_t start = state == std::string::npos ? state : line.find(' ', state + 1);
   if (start == std::string::npos) return {};
   std::string name(line, start + 1);
-  if (const size_t action = name.find(" action="); action != std::string::npos) name.resize(action);
+  for (const char* after : {" action=", " value="})
+    if (const size_t at = name.find(after); at != std::string::npos) name.resize(at);
   return name;
 }
 
