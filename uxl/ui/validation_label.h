@@ -21,7 +21,7 @@ class TUXLValidationLabel : public TUXLPaintedControl {
  protected:
   void Paint(HDC dc, const RECT& client) override;
   TUXLAccessible* MakeAccessible() override;
-  void Changed() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   win::UniqueIcon Icon_;
