@@ -22,6 +22,11 @@ LRESULT ResultFromObject(WPARAM wParam, IUnknown* object) {
 
 }  // namespace
 
+void ReleaseAccessible(win::ComPtr<TUXLAccessible>& object) noexcept {
+  if (object) object->Disconnect();
+  object.reset();
+}
+
 LRESULT AnswerAccessible(win::ComPtr<TUXLAccessible>& object, const std::function<TUXLAccessible*()>& make,
                          HWND window, WPARAM wParam, LPARAM lParam) {
   if (static_cast<LONG>(static_cast<DWORD>(lParam)) != OBJID_CLIENT)

@@ -101,6 +101,10 @@ class TUXLAccessible : public IAccessible {
   HWND Window_;
 };
 
+// Tells the control's object, if it made one, that the control is gone, and
+// lets go of it (a client may still hold it).
+void ReleaseAccessible(win::ComPtr<TUXLAccessible>& object) noexcept;
+
 // The answer to WM_GETOBJECT for the window's client area: the control's
 // object, made on first use; everything else as the system answers it.
 LRESULT AnswerAccessible(win::ComPtr<TUXLAccessible>& object, const std::function<TUXLAccessible*()>& make,
