@@ -4,6 +4,7 @@
 #include "uxl/ui/accessible_name.h"
 #include "uxl/ui/icon_file.h"
 #include "uxl/ui/message_loop.h"
+#include "uxl/ui/toolkit.h"
 #include "uxl/utils/exception.h"
 
 #include <commctrl.h>
@@ -48,14 +49,10 @@ struct TImageListCalls {
   static const TImageListCalls& Get() {
     static const TImageListCalls calls = [] {
       TImageListCalls c;
-      if (const HMODULE comctl = ::GetModuleHandleW(L"comctl32.dll")) {
-        const auto find = [comctl](const char* name) {
-          return reinterpret_cast<void*>(::GetProcAddress(comctl, name));
-        };
-        c.Create = reinterpret_cast<decltype(c.Create)>(find("ImageList_Create"));
-        c.ReplaceIcon = reinterpret_cast<decltype(c.ReplaceIcon)>(find("ImageList_ReplaceIcon"));
-        c.Draw = reinterpret_cast<decltype(c.Draw)>(find("ImageList_Draw"));
-      }
+      const HMODULE comctl = ::GetModuleHandleW(L"comctl32.dll");
+      FindFunction(comctl, "ImageList_Create", c.Create);
+      FindFunction(comctl, "ImageList_ReplaceIcon", c.ReplaceIcon);
+      FindFunction(comctl, "ImageList_Draw", c.Draw);
       return c;
     }();
     return calls;

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -89,6 +91,22 @@ VESK_DISPLAY_TEST_F(FolderBrowserShown, MakesANewFolderAndReturnsItWithATrailing
   bool made = false;
   const TBrowse browse = Browse(browser, [&](HWND dialog) {
     ui::SavePng(ui::CaptureWindow(dialog), vesk_test::ResultPath(u"folder-browser.png"));
+    // The shell fills the tree as it goes and may still be announcing the
+    // folders the test just made: start once the start folder is selected and stays so.
+    const HWND tree = ::GetDlgItem(dialog, 14145);
+    const auto selected = [tree] {
+      wchar_t text[MAX_PATH] = {};
+      TVITEMW item{};
+      item.mask = TVIF_TEXT;
+      item.hItem = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+      item.pszText = text;
+      item.cchTextMax = MAX_PATH;
+      return item.hItem && ::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))
+                 ? std::u16string(reinterpret_cast<const char16_t*>(text))
+                 : std::u16string();
+    };
+    int steady = 0;
+    ui::WaitUntil([&] { return (steady = selected() == u"Start" ? steady + 1 : 0) >= 10; }, 10s);
     // From the tree to the new-folder button, press it, name the folder.
     if (!ui::BringToFront(dialog) || !ui::PressKeys(u"Tab Space")) return;
     const auto editing = [&] {
