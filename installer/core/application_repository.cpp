@@ -1,5 +1,6 @@
 #include "installer/core/application_repository.h"
 
+#include "installer/core/rollback.h"
 #include "installer/core/run_log.h"
 #include "uxl/sys/win32/win.h"
 #include "uxl/text/text_utils.h"
@@ -92,6 +93,7 @@ bool TInstallerApplicationRepository::Register(std::u16string_view name, std::u1
                                                std::u16string_view homePage) {
   const std::u16string keyName = KeyNameOf(name);
   if (keyName.empty()) return false;
+  JournalRegistryKey(std::u16string(UninstallKey) + keyName);
   const uxl::win::UniqueKey key =
       uxl::RegistryOpenKeyWrite(HKEY_LOCAL_MACHINE, std::u16string(UninstallKey) + keyName, true);
   if (!key) return false;
@@ -119,6 +121,7 @@ bool TInstallerApplicationRepository::Register(std::u16string_view name, std::u1
 bool TInstallerApplicationRepository::Unregister(std::u16string_view name) {
   const std::u16string keyName = KeyNameOf(name);
   if (keyName.empty()) return false;
+  JournalRegistryKey(std::u16string(UninstallKey) + keyName);
   const bool deleted = uxl::RegistryDeleteKeyTree(HKEY_LOCAL_MACHINE, std::u16string(UninstallKey) + keyName);
   if (deleted) LogLine(u"Deleted the registry key HKLM\\" + std::u16string(UninstallKey) + keyName);
   return deleted;
