@@ -173,12 +173,15 @@ void JournalRegistryKey(std::u16string_view key) {
 
 std::u16string UndoFailedRun(const TInstallerRunJournal& journal) {
   const TRestorePlan plan = BuildRestorePlan(journal);
-  if (plan.Steps.empty() && plan.Folders.empty() && plan.RegistryKeys.empty() && plan.Archive.empty())
+  if (plan.Steps.empty() && plan.Folders.empty() && plan.RegistryKeys.empty() && plan.Archive.empty() &&
+      plan.Commands.empty())
     return {};
   TInstallerResources& resources = Installer->Resources();
   Installer->SendNotifyText(NotifyStatusText, resources.GetText(u"Common", u"R1"));
   LogLine(u"Undoing the run: " + uxl::IntToStr(static_cast<int64_t>(plan.Steps.size())) + u" files");
 
+  // What a program of the run registered is taken back by that program.
+  for (const auto& command : plan.Commands) RunAndWait(command);
   for (const auto& key : plan.RegistryKeys) RestoreRegistryKey(key);
 
   std::unique_ptr<uxl::TUXLZipReader> archive;

@@ -3,6 +3,8 @@
 #include "installer/core/file_helpers.h"
 #include "installer/core/installer.h"
 #include "installer/core/summary_builder.h"
+#include "installer/product/update_tasks.h"
+#include "installer/restore/run_journal.h"
 #include "uxl/fileformats/ini_file.h"
 #include "uxl/utils/win32/common.h"
 #include "uxl/utils/win32/filesystem.h"
@@ -54,8 +56,11 @@ void TInstallerActionIntegrate::Execute() {
       CommandLine(program, TIntegrationOptions::FromSettings(Settings()),
                   uxl::WindowsVersion().IsWindows8OrLater, Installer->HasOption(ioAuto));
   if (commandLine.empty()) return;
-  // The program reports nothing the setup could act on.
-  static_cast<void>(RunAndWait(commandLine));
+  // The program reports nothing the setup could act on; whatever it did, a
+  // failed run has it take its integration back.
+  if (!RunAndWait(commandLine)) return;
+  if (TInstallerRunJournal* journal = RunJournal())
+    journal->UndoCommand(TInstallerUpdateTaskRemoveFromRegistry::CommandLine(Installer->DestPath()));
 }
 
 void TInstallerActionIntegrate::PopulateSummary(TInstallerSummaryBuilder& builder) {

@@ -12,6 +12,8 @@ TRestorePlan BuildRestorePlan(const TInstallerRunJournal& journal) {
   TRestorePlan plan;
   plan.Archive = journal.Archive();
   plan.RegistryKeys = journal.RegistryKeys();
+  plan.Commands = journal.UndoCommands();
+  std::reverse(plan.Commands.begin(), plan.Commands.end());
 
   std::unordered_map<std::u16string, std::u16string> archived;
   for (const auto& entry : journal.BackupEntries())

@@ -32,6 +32,8 @@ struct TRestorePlan {
   // Folders the run made, deepest first: removed when empty at the end.
   std::vector<std::u16string> Folders;
   std::vector<TJournalRegistryKey> RegistryKeys;
+  // Run before anything else, the last started first.
+  std::vector<std::u16string> Commands;
   // The run's backup archive (empty: none). It is not one of the steps: it
   // stays while anything could not be put back, else it goes with the rest.
   std::u16string Archive;

@@ -63,6 +63,16 @@ void TInstallerRunJournal::DeleteOnSuccess(std::u16string_view path) {
   DeleteOnSuccess_.emplace_back(path);
 }
 
+void TInstallerRunJournal::UndoCommand(std::u16string_view commandLine) {
+  std::lock_guard<std::mutex> lock(Lock_);
+  UndoCommands_.emplace_back(commandLine);
+}
+
+std::vector<std::u16string> TInstallerRunJournal::UndoCommands() const {
+  std::lock_guard<std::mutex> lock(Lock_);
+  return UndoCommands_;
+}
+
 std::vector<TJournalFile> TInstallerRunJournal::Files() const {
   std::lock_guard<std::mutex> lock(Lock_);
   std::vector<TJournalFile> files;
@@ -98,7 +108,7 @@ std::vector<TJournalBackupEntry> TInstallerRunJournal::BackupEntries() const {
 
 bool TInstallerRunJournal::Empty() const {
   std::lock_guard<std::mutex> lock(Lock_);
-  return Files_.empty() && Folders_.empty() && Keys_.empty() && Archive_.empty();
+  return Files_.empty() && Folders_.empty() && Keys_.empty() && Archive_.empty() && UndoCommands_.empty();
 }
 
 }  // namespace installer

@@ -59,12 +59,16 @@ class TInstallerRunJournal {
   void RegistryKeyChanging(TJournalRegistryKey before);
   // Path is to be deleted once the run has succeeded (never when it fails).
   void DeleteOnSuccess(std::u16string_view path);
+  // CommandLine takes back what a program the run started has registered; it
+  // runs first when the run is undone, while the program's files are still there.
+  void UndoCommand(std::u16string_view commandLine);
 
   // Copies taken under the lock, for the restore or the commit.
   std::vector<TJournalFile> Files() const;
   std::vector<std::u16string> FoldersMade() const;
   std::vector<TJournalRegistryKey> RegistryKeys() const;
   std::vector<std::u16string> DeletionsOnSuccess() const;
+  std::vector<std::u16string> UndoCommands() const;
   std::u16string Archive() const;
   std::vector<TJournalBackupEntry> BackupEntries() const;
   bool Empty() const;
@@ -79,6 +83,7 @@ class TInstallerRunJournal {
   std::vector<std::u16string> Folders_;
   std::vector<TJournalRegistryKey> Keys_;
   std::vector<std::u16string> DeleteOnSuccess_;
+  std::vector<std::u16string> UndoCommands_;
   std::u16string Archive_;
   std::vector<TJournalBackupEntry> BackupEntries_;
 };

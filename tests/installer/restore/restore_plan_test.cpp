@@ -92,8 +92,9 @@ TEST(RestorePlan, StepsFollowWhatTheRunDid) {
   }
 }
 
-// Folders the run made are removed deepest first, each once; the archive and
-// the registry keys are carried over as recorded.
+// Folders the run made are removed deepest first, each once; programs undo
+// what they registered, the last first; the archive and the registry keys are
+// carried over as recorded.
 TEST(RestorePlan, FoldersDeepestFirstAndTheRest) {
   TInstallerRunJournal journal;
   journal.FolderMade(u"C:\\V\\");
@@ -102,12 +103,15 @@ TEST(RestorePlan, FoldersDeepestFirstAndTheRest) {
   journal.FolderMade(u"c:\\v\\sub\\");
   journal.FolderMade(u"C:\\V\\!Backup\\");
   journal.BackedUp(Archive, {});
+  journal.UndoCommand(u"first /REG=U");
+  journal.UndoCommand(u"second /REG=U");
   journal.RegistryKeyChanging({u"Software\\X\\Vesk", true, {{u"DisplayVersion", 1, "5\0"}}});
   journal.RegistryKeyChanging({u"software\\x\\VESK", false, {}});
   const TRestorePlan plan = BuildRestorePlan(journal);
   EXPECT_EQ(plan.Folders, (std::vector<std::u16string>{u"C:\\V\\Sub\\Deep\\", u"C:\\V\\Sub\\",
                                                        u"C:\\V\\!Backup\\", u"C:\\V\\"}));
   EXPECT_EQ(plan.Archive, Archive);
+  EXPECT_EQ(plan.Commands, (std::vector<std::u16string>{u"second /REG=U", u"first /REG=U"}));
   ASSERT_EQ(plan.RegistryKeys.size(), 1u);
   EXPECT_TRUE(plan.RegistryKeys[0].Existed);
   EXPECT_TRUE(journal.HasRegistryKey(u"SOFTWARE\\X\\VESK"));
