@@ -66,9 +66,9 @@ void TInstallerActionExtract::WriteUninstallData(std::u16string_view dest,
   text.SetPosition(0);
   TSetupPackageBuilder builder(SetupPackageKeySeed);
   builder.Add(text, RecordFileName);
-  const bool existed = uxl::FileExists(dat);
+  // Recorded before: a save that fails half-way leaves a part of the file.
+  if (TInstallerRunJournal* journal = RunJournal()) journal->Writing(dat, uxl::FileExists(dat));
   builder.SaveToFile(dat, 4);
-  if (TInstallerRunJournal* journal = RunJournal()) journal->Writing(dat, existed);
   LogLine(u"Wrote " + dat);
 
   if (Installer->HasOption(ioPortable)) return;

@@ -43,9 +43,9 @@ bool ForceFolders(std::u16string_view folder) {
 }
 
 void CopyFileOrRaise(std::u16string_view source, std::u16string_view target) {
-  const bool existed = uxl::FileExists(target);
+  // Recorded before: a copy that fails half-way leaves a part of the file.
+  if (TInstallerRunJournal* journal = RunJournal()) journal->Writing(target, uxl::FileExists(target));
   if (uxl::CopyFile(source, target, false)) {
-    if (TInstallerRunJournal* journal = RunJournal()) journal->Writing(target, existed);
     LogLine(u"Copied " + std::u16string(source) + u" -> " + std::u16string(target));
     return;
   }
