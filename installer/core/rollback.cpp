@@ -180,6 +180,9 @@ std::u16string UndoFailedRun(const TInstallerRunJournal& journal) {
   Installer->SendNotifyText(NotifyStatusText, resources.GetText(u"Common", u"R1"));
   LogLine(u"Undoing the run: " + uxl::IntToStr(static_cast<int64_t>(plan.Steps.size())) + u" files");
 
+  // Whether anything was there to undo: a run that failed before it changed
+  // anything (a failed backup) has nothing to report.
+  bool undone = !plan.Commands.empty() || !plan.RegistryKeys.empty();
   // What a program of the run registered is taken back by that program.
   for (const auto& command : plan.Commands) RunAndWait(command);
   for (const auto& key : plan.RegistryKeys) RestoreRegistryKey(key);
@@ -198,11 +201,12 @@ std::u16string UndoFailedRun(const TInstallerRunJournal& journal) {
   for (const TRestoreStep& step : plan.Steps) {
     switch (step.Kind) {
       case rsRemove:
+        undone = undone || uxl::FileExists(step.Path);
         DeleteFileOrSchedule(step.Path);
         if (uxl::FileExists(step.Path)) notRestored.push_back(step.Path);
         break;
       case rsPutBack:
-        putBack = true;
+        putBack = undone = true;
         switch (PutBack(archive.get(), step)) {
           case pbDone:
             break;
@@ -215,7 +219,7 @@ std::u16string UndoFailedRun(const TInstallerRunJournal& journal) {
         }
         break;
       case rsLost:
-        putBack = true;
+        putBack = undone = true;
         LogLine(u"Not in the backup, cannot be restored: " + step.Path);
         notRestored.push_back(step.Path);
         break;
@@ -224,12 +228,20 @@ std::u16string UndoFailedRun(const TInstallerRunJournal& journal) {
   archive.reset();
   // The archive goes with the rest only when everything is back in place.
   const bool whole = notRestored.empty() && atRestart.empty();
-  if (whole && !plan.Archive.empty()) DeleteFileOrSchedule(plan.Archive);
+  if (whole && !plan.Archive.empty()) {
+    undone = true;
+    DeleteFileOrSchedule(plan.Archive);
+  }
   for (const auto& folder : plan.Folders)
-    if (uxl::RemoveEmptyFolder(folder)) LogLine(u"Deleted the folder " + folder);
+    if (uxl::RemoveEmptyFolder(folder)) {
+      undone = true;
+      LogLine(u"Deleted the folder " + folder);
+    }
 
   TInstallerExtractHelper& texts = Installer->ExtractHelper();
-  if (whole) return resources.GetText(u"Common", putBack ? u"R2" : u"R3");
+  if (whole && !undone) return {};
+  // An update that had not yet deleted or replaced anything is as restored as one that had.
+  if (whole) return resources.GetText(u"Common", putBack || Installer->HasOption(ioUpdate) ? u"R2" : u"R3");
   std::u16string report;
   if (!notRestored.empty()) report += resources.GetText(u"Common", u"R4") + Lines(notRestored);
   if (!atRestart.empty()) {
