@@ -3,6 +3,7 @@
 #include "installer/core/extract_helper.h"
 #include "installer/core/file_helpers.h"
 #include "installer/core/installer.h"
+#include "installer/core/registry_log.h"
 #include "installer/core/resources.h"
 #include "installer/core/run_log.h"
 #include "installer/restore/restore_plan.h"
@@ -42,18 +43,10 @@ void RestoreRegistryKey(const TJournalRegistryKey& before) {
     return;
   }
   // Values the run added go; the recorded ones are written back as they were.
-  std::vector<std::u16string> now;
-  for (DWORD index = 0;; ++index) {
-    wchar_t name[16384];
-    DWORD length = 16384;
-    if (::RegEnumValueW(key.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-      break;
-    now.emplace_back(reinterpret_cast<const char16_t*>(name), length);
-  }
-  for (const auto& name : now) {
+  for (const auto& now : RegistryValues(key.get())) {
     const bool recorded = std::any_of(before.Values.begin(), before.Values.end(),
-                                      [&](const TJournalRegistryValue& v) { return v.Name == name; });
-    if (!recorded) ::RegDeleteValueW(key.get(), uxl::win::W(name));
+                                      [&](const TJournalRegistryValue& v) { return v.Name == now.Name; });
+    if (!recorded) ::RegDeleteValueW(key.get(), uxl::win::W(now.Name));
   }
   for (const auto& value : before.Values)
     ::RegSetValueExW(key.get(), uxl::win::W(value.Name), 0, value.Type,
@@ -151,22 +144,7 @@ void JournalRegistryKey(std::u16string_view key) {
   const uxl::win::UniqueKey handle = uxl::RegistryOpenKeyRead(HKEY_LOCAL_MACHINE, key);
   if (handle) {
     before.Existed = true;
-    for (DWORD index = 0;; ++index) {
-      wchar_t name[16384];
-      DWORD length = 16384;
-      DWORD type = 0;
-      DWORD size = 0;
-      if (::RegEnumValueW(handle.get(), index, name, &length, nullptr, &type, nullptr, &size) !=
-          ERROR_SUCCESS)
-        break;
-      TJournalRegistryValue value{std::u16string(reinterpret_cast<const char16_t*>(name), length), type,
-                                  std::string(size, '\0')};
-      if (::RegQueryValueExW(handle.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(value.Data.data()),
-                             &size) != ERROR_SUCCESS)
-        continue;
-      value.Data.resize(size);
-      before.Values.push_back(std::move(value));
-    }
+    before.Values = RegistryValues(handle.get());
   }
   journal->RegistryKeyChanging(std::move(before));
 }
