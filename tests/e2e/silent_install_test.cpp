@@ -263,6 +263,9 @@ TEST_F(SilentInstall, OneRunAtATime) {
 TEST_F(SilentInstall, TheLogListsEveryFileAndRegistryValueAndTheExitCode) {
   const std::u16string folder = Scratch / u"Vesk\\";
   const std::u16string log = Scratch / u"New Folder\\Deep\\setup.log";
+  // The log names what the run changed: earlier tests' registrations would
+  // be there already, unchanged.
+  uxl::RegistryDeleteKeyTree(HKEY_LOCAL_MACHINE, u"Software\\Vesk");
   ASSERT_EQ(Install(u"/SILENT /LOG=\"" + log + u"\"", folder), 0);
   const std::vector<uint8_t> bytes = FileBytes(log);
   const std::string text(bytes.begin(), bytes.end());
