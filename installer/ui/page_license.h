@@ -1,0 +1,33 @@
+#pragma once
+// The licence: read in a viewer, accepted with the box "L1" before Next.
+
+#include "installer/ui/page.h"
+
+namespace uxl {
+class TUXLCheckBox;
+}
+
+namespace installer {
+
+class TInstallerLicenseViewer;
+
+class TInstallerPageLicense : public TInstallerPage {
+ public:
+  static constexpr std::u16string_view ClassName = u"TInstallerPageLicense";
+  bool CanGoBack() override { return false; }
+  bool CanGoNext() override;
+  // Loads the licence anew on every visit.
+  void Prepare() override;
+  void Shown() override;
+
+ protected:
+  void CreateControls() override;
+
+ private:
+  void AcceptClicked();
+
+  TInstallerLicenseViewer* Viewer_ = nullptr;
+  uxl::TUXLCheckBox* Accept_ = nullptr;
+};
+
+}  // namespace installer
