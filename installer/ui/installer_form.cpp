@@ -36,6 +36,8 @@ TInstallerForm::TInstallerForm(TSpawnProgram spawn) : Spawn_(std::move(spawn)), 
   HeaderDark_ = LoadImage(Installer->Resources(), u"header_dark.png");
   lbVerInfo.SetBounds(Layout_.VerInfo);
   lbVerInfo.SetFontColor(installer::Palette().VersionText);
+  // On the footer's fill: the form clips its children, nothing shows through.
+  lbVerInfo.SetTransparent(false);
   bBack.SetBounds(Layout_.Back);
   bBack.OnClick = [this] { bBackClick(); };
   bNext.SetBounds(Layout_.Next);

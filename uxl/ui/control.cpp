@@ -31,7 +31,17 @@ RECT AlignRect(RECT& remaining, TAlign align, const TMargins& margins, int heigh
 
 void TUXLControl::SetCaption(std::u16string_view caption) {
   Caption_ = caption;
-  if (Handle()) ::SetWindowTextW(Handle(), W(Caption_));
+  if (!Handle()) return;
+  ::SetWindowTextW(Handle(), W(Caption_));
+  // The old text of a transparent control is only gone once its parent has
+  // painted the background under it again.
+  if (Transparent()) {
+    RECT r;
+    ::GetWindowRect(Handle(), &r);
+    const HWND parent = ::GetParent(Handle());
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    ::RedrawWindow(parent, &r, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  }
 }
 
 void TUXLControl::SetBounds(const RECT& bounds) {
@@ -141,7 +151,12 @@ bool HandleControlMessage(const std::vector<TUXLControl*>& controls, const TCont
       const HDC dc = reinterpret_cast<HDC>(wParam);
       ::SetTextColor(dc, control->FontColor().value_or(colors.Text));
       ::SetBkColor(dc, colors.Background);
-      result = reinterpret_cast<LRESULT>(colors.BackgroundBrush);
+      if (control->Transparent()) {
+        ::SetBkMode(dc, TRANSPARENT);
+        result = reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH));
+      } else {
+        result = reinterpret_cast<LRESULT>(colors.BackgroundBrush);
+      }
       return true;
     }
     default:
@@ -179,7 +194,8 @@ TUXLControl::TWindowSpec TUXLCustomControl::WindowSpec() const {
   static const ATOM atom =
       RegisterWindowClass({u"TUXLCustomControl", CS_DBLCLKS, IDC_ARROW, 0}, &StaticWindowProc);
   static_cast<void>(atom);
-  return {L"TUXLCustomControl", WS_CLIPCHILDREN | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT};
+  // Not clipping its children: labels are drawn over the background it paints.
+  return {L"TUXLCustomControl", WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT};
 }
 
 void TUXLCustomControl::CreateHandle(HWND parent, TScaleFactor scale, int id) {

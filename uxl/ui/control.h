@@ -48,6 +48,8 @@ class TUXLControl {
   // as its name.
   const std::u16string& Caption() const noexcept { return Caption_; }
   void SetCaption(std::u16string_view caption);
+  // Drawn over its parent's background instead of a fill of its own.
+  virtual bool Transparent() const noexcept { return false; }
   // Whether a caption is shown at all (a progress bar has none).
   virtual bool HasCaption() const noexcept { return true; }
 

@@ -15,6 +15,9 @@ class TUXLLabel : public TUXLControl {
   // A docked label is as high as its text.
   void SetAutoSize(bool autoSize) { AutoSize_ = autoSize; }
   int AlignHeight(TScaleFactor scale) const override;
+  // Over its parent's background unless that parent clips its children.
+  bool Transparent() const noexcept override { return Transparent_; }
+  void SetTransparent(bool transparent) { Transparent_ = transparent; }
 
  protected:
   TWindowSpec WindowSpec() const override;
@@ -23,6 +26,7 @@ class TUXLLabel : public TUXLControl {
   bool WordWrap_ = false;
   bool Centered_ = false;
   bool AutoSize_ = false;
+  bool Transparent_ = true;
 };
 
 }  // namespace uxl
