@@ -294,7 +294,12 @@ LRESULT TInstallerForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_COMMAND:
-      // Esc (the dialog manager's cancel) asks as the close box does.
+      // Enter and Esc of the dialog manager: Next when it may be pressed;
+      // Esc asks as the close box does, until the run finished.
+      if (LOWORD(wParam) == IDOK) {
+        if (::IsWindowEnabled(bNext.Handle())) bNextClick();
+        return 0;
+      }
       if (LOWORD(wParam) == IDCANCEL && Installer->State() != isFinished) {
         Close();
         return 0;

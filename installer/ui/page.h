@@ -40,8 +40,6 @@ class TInstallerCustomPage : public uxl::TUXLCustomControl {
   virtual bool IsFullScreen() const noexcept { return false; }
   // After construction, once: the page builds its controls and loads its texts.
   virtual void Initialize() {}
-  // A page's own window text is not a caption its texts set.
-  bool HasCaption() const noexcept override { return false; }
 
   // Tells the installer's listeners (the form) that the page's input changed.
   void Changed();

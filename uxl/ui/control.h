@@ -140,6 +140,8 @@ class TUXLCustomControl : public TUXLControl {
   TUXLCustomControl();
   ~TUXLCustomControl() override;
 
+  // A host shows no text of its own.
+  bool HasCaption() const noexcept override { return false; }
   // Creates a control owned by this one, in creation (and tab) order.
   template <typename T>
   T& Add() {
