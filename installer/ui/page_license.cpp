@@ -2,16 +2,16 @@
 
 #include "installer/core/installer.h"
 #include "installer/core/resources.h"
-#include "installer/ui/license_viewer.h"
 #include "uxl/text/stream.h"
 #include "uxl/ui/button.h"
 #include "uxl/ui/message_dialogs.h"
+#include "uxl/ui/rich_viewer_control.h"
 
 namespace installer {
 
 void TInstallerPageLicense::CreateControls() {
   TInstallerPage::CreateControls();
-  Viewer_ = &Add<TInstallerLicenseViewer>();
+  Viewer_ = &Add<uxl::TUXLRichViewerControl>();
   Viewer_->SetAlign(uxl::TAlign::Client, {28, 22, 28, 4});
   Accept_ = &CreateCheckBox({0, 0, 0, 16}, u"L1", [this] { AcceptClicked(); });
   Accept_->SetAlign(uxl::TAlign::Bottom, {28, 4, 28, 22});
@@ -22,12 +22,12 @@ bool TInstallerPageLicense::CanGoNext() {
 }
 
 void TInstallerPageLicense::Prepare() {
-  std::vector<uint8_t> rtf;
-  if (std::unique_ptr<uxl::TStream> stream = Installer->Resources().GetLicenseStream()) {
-    rtf.resize(static_cast<size_t>(stream->GetSize() - stream->GetPosition()));
-    if (!rtf.empty()) stream->ReadBuffer(rtf.data(), rtf.size());
-  }
-  Viewer_->LoadRtf(rtf);
+  // A missing licence leaves the viewer empty; the box still works.
+  const std::unique_ptr<uxl::TStream> stream = Installer->Resources().GetLicenseStream();
+  if (stream)
+    Viewer_->Viewer().LoadFromStream(stream.get());
+  else
+    Viewer_->Viewer().SetText(u"");
 }
 
 void TInstallerPageLicense::Shown() {

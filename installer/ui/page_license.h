@@ -5,11 +5,10 @@
 
 namespace uxl {
 class TUXLCheckBox;
-}
+class TUXLRichViewerControl;
+}  // namespace uxl
 
 namespace installer {
-
-class TInstallerLicenseViewer;
 
 class TInstallerPageLicense : public TInstallerPage {
  public:
@@ -26,7 +25,7 @@ class TInstallerPageLicense : public TInstallerPage {
  private:
   void AcceptClicked();
 
-  TInstallerLicenseViewer* Viewer_ = nullptr;
+  uxl::TUXLRichViewerControl* Viewer_ = nullptr;
   uxl::TUXLCheckBox* Accept_ = nullptr;
 };
 

@@ -2,7 +2,7 @@
 
 #include "installer/core/installer.h"
 #include "installer/core/summary_builder.h"
-#include "uxl/ui/memo.h"
+#include "uxl/ui/rich_viewer_control.h"
 
 namespace installer {
 
@@ -18,13 +18,14 @@ std::u16string BuildSummary() {
 
 void TInstallerPageReadyToInstall::CreateControls() {
   TInstallerPage::CreateControls();
-  // Read-only but reachable by Tab: a screen reader reads it line by line.
-  Summary_ = &Add<uxl::TUXLMemo>();
+  // Read-only, yet reachable by Tab so that a keyboard can scroll it and a
+  // screen reader read it.
+  Summary_ = &Add<uxl::TUXLRichViewerControl>();
   Summary_->SetAlign(uxl::TAlign::Client, {28, 22, 28, 22});
 }
 
 void TInstallerPageReadyToInstall::Prepare() {
-  Summary_->SetCaption(BuildSummary());
+  Summary_->Viewer().SetText(BuildSummary());
 }
 
 }  // namespace installer

@@ -5,7 +5,7 @@
 #include "installer/ui/page.h"
 
 namespace uxl {
-class TUXLMemo;
+class TUXLRichViewerControl;
 }
 
 namespace installer {
@@ -19,7 +19,7 @@ class TInstallerPageReadyToInstall : public TInstallerPage {
   void CreateControls() override;
 
  private:
-  uxl::TUXLMemo* Summary_ = nullptr;
+  uxl::TUXLRichViewerControl* Summary_ = nullptr;
 };
 
 // The summary lines of the actions the product would run now.

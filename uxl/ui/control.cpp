@@ -86,17 +86,20 @@ void TUXLControl::MakeFont() {
 
 void TUXLControl::CreateHandle(HWND parent, TScaleFactor scale, int id) {
   Scale_ = scale;
-  const TWindowSpec spec = WindowSpec();
-  const RECT r = scale.Apply(Bounds_);
-  const DWORD style = WS_CHILD | spec.Style | (Visible_ ? WS_VISIBLE : 0) | (Enabled_ ? 0 : WS_DISABLED);
-  const HWND window =
-      ::CreateWindowExW(spec.ExStyle, spec.ClassName, W(Caption_), style, r.left, r.top, r.right, r.bottom,
-                        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, this);
+  const HWND window = MakeWindow(parent, scale.Apply(Bounds_), id);
   if (!window) RaiseLastOSError();
   // A custom control took its handle already while it was being created.
   if (Handle() != window) Handle_.reset(window);
   MakeFont();
   HandleCreated();
+}
+
+HWND TUXLControl::MakeWindow(HWND parent, const RECT& pixels, int id) {
+  const TWindowSpec spec = WindowSpec();
+  const DWORD style = WS_CHILD | spec.Style | (Visible_ ? WS_VISIBLE : 0) | (Enabled_ ? 0 : WS_DISABLED);
+  return ::CreateWindowExW(spec.ExStyle, spec.ClassName, W(Caption_), style, pixels.left, pixels.top,
+                           pixels.right, pixels.bottom, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, this);
 }
 
 void TUXLControl::Place(const RECT& pixels, TScaleFactor scale) {
@@ -187,6 +190,7 @@ std::vector<TUXLControl*> TUXLCustomControl::Controls() const {
 void TUXLCustomControl::SetColors(COLORREF text, COLORREF background) {
   Brush_.reset(::CreateSolidBrush(background));
   Colors_ = {text, background, Brush_.get()};
+  for (const auto& control : Controls_) control->ColorsChanged();
   if (Handle()) ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 

@@ -84,6 +84,8 @@ class TUXLControl {
   // The height a docked control takes at Scale (its bounds' height unless it sizes itself).
   virtual int AlignHeight(TScaleFactor scale) const;
 
+  // The parent's colours changed (a switch of the colour scheme).
+  virtual void ColorsChanged() {}
   // The control's notifications to its parent: WM_COMMAND's code, WM_NOTIFY.
   virtual void Command(WORD code) { static_cast<void>(code); }
   virtual bool Notify(NMHDR& header, LRESULT& result);
@@ -95,6 +97,9 @@ class TUXLControl {
     DWORD ExStyle = 0;
   };
   virtual TWindowSpec WindowSpec() const = 0;
+  // Makes the window at Pixels (left, top, width, height) from WindowSpec;
+  // a control around another toolkit window makes that one instead.
+  virtual HWND MakeWindow(HWND parent, const RECT& pixels, int id);
   // After the window exists and has its caption, font and state.
   virtual void HandleCreated() {}
   // For controls that make their window themselves (a custom control).
