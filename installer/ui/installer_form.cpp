@@ -154,7 +154,9 @@ bool TInstallerForm::FormCloseQuery() {
   ::GetWindowTextW(Handle(), W(caption), static_cast<int>(caption.size()) + 1);
   if (uxl::ShowMessageBox(Handle(), Installer->Resources().GetText(u"Common", u"QM"), caption, 0x121) != IDOK)
     return false;
-  if (Installer->State() != isRunning) return true;
+  if (Installer->State() == isIdle) return true;
+  // The run ended while the question was up: its finish page shows now.
+  if (Installer->State() == isFinished) return false;
   // The run is cancelled, not waited for here: this query may run inside a
   // progress notification (the install page lets messages through while the
   // worker is blocked sending it), and a wait for the worker there would
