@@ -34,14 +34,15 @@ bool IsColorSchemeChange(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
 TUXLPalette TUXLPalette::For(TColorScheme scheme) noexcept {
   switch (scheme) {
     case TColorScheme::Dark:
-      return {0x262626, 0xF0F0F0, 0x8C8C8C, 0xF0B060, 0x40B0FF};
+      return {0x262626, 0xF0F0F0, 0x8C8C8C, 0xF0B060, 0x40B0FF, 0x1C1C1C, 0x3A3A3A, 0x707070};
     case TColorScheme::Light:
-      return {0xFFFFFF, 0x000000, 0x6D6D6D, 0xCC6600, 0x0060C0};
+      return {0xFFFFFF, 0x000000, 0x6D6D6D, 0xCC6600, 0x0060C0, 0xFFFFFF, 0xE1E1E1, 0x7A7A7A};
     case TColorScheme::HighContrast:
       break;
   }
-  return {::GetSysColor(COLOR_WINDOW), ::GetSysColor(COLOR_WINDOWTEXT), ::GetSysColor(COLOR_GRAYTEXT),
-          ::GetSysColor(COLOR_HOTLIGHT), ::GetSysColor(COLOR_WINDOWTEXT)};
+  return {::GetSysColor(COLOR_WINDOW),   ::GetSysColor(COLOR_WINDOWTEXT), ::GetSysColor(COLOR_GRAYTEXT),
+          ::GetSysColor(COLOR_HOTLIGHT), ::GetSysColor(COLOR_WINDOWTEXT), ::GetSysColor(COLOR_WINDOW),
+          ::GetSysColor(COLOR_BTNFACE),  ::GetSysColor(COLOR_WINDOWTEXT)};
 }
 
 void ApplyTitleBarScheme(HWND window, TColorScheme scheme) noexcept {

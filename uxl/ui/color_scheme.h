@@ -23,6 +23,9 @@ struct TUXLPalette {
   COLORREF DisabledText;
   COLORREF Link;
   COLORREF Warning;
+  COLORREF Field;    // the inside of edits and lists
+  COLORREF Control;  // the face of push buttons the toolkit draws
+  COLORREF Border;   // their frame
   static TUXLPalette For(TColorScheme scheme) noexcept;
 };
 

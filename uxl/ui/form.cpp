@@ -3,7 +3,7 @@
 namespace uxl {
 
 void TUXLForm::CreateForm(std::u16string_view className, std::u16string_view caption, SIZE clientSize) {
-  UpdateScheme();
+  Colors_.SetScheme(CurrentColorScheme());
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
   const DWORD exStyle = WS_EX_CONTROLPARENT;
   CreateHandle({className, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, IDC_ARROW, 0},
@@ -14,39 +14,24 @@ void TUXLForm::CreateForm(std::u16string_view className, std::u16string_view cap
   ::AdjustWindowRectEx(&frame, style, FALSE, exStyle);
   ::SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  ApplyTitleBarScheme(Handle(), Scheme_);
-}
-
-void TUXLForm::UpdateScheme() {
-  Scheme_ = CurrentColorScheme();
-  Palette_ = TUXLPalette::For(Scheme_);
-  Background_.reset(::CreateSolidBrush(Palette_.Background));
+  ApplyTitleBarScheme(Handle(), Colors_.Scheme());
 }
 
 LRESULT TUXLForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (IsColorSchemeChange(message, wParam, lParam)) {
-    UpdateScheme();
-    ApplyTitleBarScheme(Handle(), Scheme_);
+    Colors_.SetScheme(CurrentColorScheme());
+    ApplyTitleBarScheme(Handle(), Colors_.Scheme());
     ColorSchemeChanged();
     ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
     return TUXLWindow::WindowProc(message, wParam, lParam);
   }
+  if (const auto answer = Colors_.Answer(message, wParam, lParam)) return *answer;
   switch (message) {
     case WM_ERASEBKGND: {
       RECT client;
       ::GetClientRect(Handle(), &client);
-      ::FillRect(reinterpret_cast<HDC>(wParam), &client, Background_.get());
+      ::FillRect(reinterpret_cast<HDC>(wParam), &client, Colors_.BackgroundBrush());
       return 1;
-    }
-    // Labels, check boxes, radio buttons and read-only edits take the
-    // palette's colours from their parent.
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG: {
-      const HDC dc = reinterpret_cast<HDC>(wParam);
-      ::SetTextColor(dc, Palette_.Text);
-      ::SetBkColor(dc, Palette_.Background);
-      return reinterpret_cast<LRESULT>(Background_.get());
     }
     case WM_DPICHANGED: {
       Dpi_ = HIWORD(wParam);

@@ -4,6 +4,7 @@
 // window's own scale factor (followed on WM_DPICHANGED).
 
 #include "uxl/ui/color_scheme.h"
+#include "uxl/ui/control_colors.h"
 #include "uxl/ui/scaling.h"
 #include "uxl/ui/window.h"
 
@@ -14,8 +15,10 @@ class TUXLForm : public TUXLWindow {
   // Creates the window with a client area of ClientSize (pixels at 96 DPI).
   void CreateForm(std::u16string_view className, std::u16string_view caption, SIZE clientSize);
 
-  TColorScheme ColorScheme() const noexcept { return Scheme_; }
-  const TUXLPalette& Palette() const noexcept { return Palette_; }
+  TColorScheme ColorScheme() const noexcept { return Colors_.Scheme(); }
+  const TUXLPalette& Palette() const noexcept { return Colors_.Palette(); }
+  // The palette on the form's controls; pages that hold controls answer with it too.
+  const TUXLControlColors& ControlColors() const noexcept { return Colors_; }
   TScaleFactor ScaleFactor() const noexcept { return TScaleFactor::ForDpi(Dpi_); }
   int Dpi() const noexcept { return Dpi_; }
 
@@ -27,11 +30,7 @@ class TUXLForm : public TUXLWindow {
   virtual void ColorSchemeChanged() {}
 
  private:
-  void UpdateScheme();
-
-  TColorScheme Scheme_ = TColorScheme::Light;
-  TUXLPalette Palette_ = TUXLPalette::For(TColorScheme::Light);
-  win::UniqueBrush Background_;
+  TUXLControlColors Colors_;
   int Dpi_ = 96;
 };
 

@@ -1,10 +1,10 @@
 #include "uxl/ui/formatted_label.h"
 
+#include "uxl/ui/accessible.h"
 #include "uxl/ui/markup/text_importer.h"
 #include "uxl/ui/open_link.h"
+#include "uxl/ui/painted_control.h"
 #include "uxl/ui/toolkit.h"
-
-#include <oleacc.h>
 
 #include <algorithm>
 
@@ -12,7 +12,6 @@ namespace uxl {
 
 namespace {
 
-using win::PaintScope;
 using win::SelectedObject;
 using win::W;
 
@@ -32,227 +31,48 @@ COLORREF Resolve(uint32_t color) {
   return IsSystemColor(color) ? ::GetSysColor(static_cast<int>(color & 0xFF)) : static_cast<COLORREF>(color);
 }
 
-// LresultFromObject of oleacc, loaded from System32 once and kept.
-LRESULT ResultFromObject(WPARAM wParam, IUnknown* object) {
-  using Function = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
-  static const win::UniqueModule oleacc = LoadSystemLibrary(L"oleacc.dll");
-  static const auto function = oleacc ? reinterpret_cast<Function>(reinterpret_cast<void*>(
-                                            ::GetProcAddress(oleacc.get(), "LresultFromObject")))
-                                      : nullptr;
-  return function ? function(IID_IAccessible, wParam, object) : 0;
-}
-
 POINT ClientPoint(LPARAM lParam) {
   return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
 }
 
-BSTR MakeBstr(std::u16string_view text) {
-  return ::SysAllocStringLen(W(std::u16string(text)), static_cast<UINT>(text.size()));
-}
-
 }  // namespace
 
-// What screen readers see of the label: a text whose children are its links
-// (simple elements, ids 1..n). It outlives the label when a client holds it,
-// and then answers that it is no longer connected.
-class TLabelAccessible final : public IAccessible {
+// What screen readers see of the label: a text whose children are its links.
+class TLabelAccessible final : public TUXLAccessible {
  public:
-  explicit TLabelAccessible(TUXLFormattedLabel* label) : Label_(label) {}
-  void Disconnect() noexcept { Label_ = nullptr; }
+  explicit TLabelAccessible(TUXLFormattedLabel* label) : TUXLAccessible(label->Handle()), Label_(label) {}
 
-  // IUnknown
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IAccessible) {
-      *object = static_cast<IAccessible*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+ protected:
+  long ChildCount() override { return static_cast<long>(Label_->Links_.size()); }
+  long Role(long id) override { return id == CHILDID_SELF ? ROLE_SYSTEM_STATICTEXT : ROLE_SYSTEM_LINK; }
+  std::u16string Name(long id) override {
+    return id == CHILDID_SELF ? Label_->Layout_.PlainText() : Link(id).Text;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override {
-    return static_cast<ULONG>(::InterlockedIncrement(&References_));
+  std::u16string Value(long id) override { return id == CHILDID_SELF ? u"" : Link(id).Target; }
+  long State(long id) override {
+    return id == CHILDID_SELF ? STATE_SYSTEM_READONLY : STATE_SYSTEM_LINKED | STATE_SYSTEM_FOCUSABLE;
   }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const LONG left = ::InterlockedDecrement(&References_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
+  std::u16string DefaultAction(long id) override { return id == CHILDID_SELF ? u"" : u"Jump"; }
+  bool DoDefaultAction(long id) override {
+    if (id == CHILDID_SELF) return false;
+    ::PostMessageW(Window(), kExecuteLinkMessage, static_cast<WPARAM>(id - 1), 0);
+    return true;
   }
-
-  // IDispatch: clients use the IAccessible methods directly.
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    if (count) *count = 0;
-    return S_OK;
+  RECT Location(long id) override {
+    return id == CHILDID_SELF ? TUXLAccessible::Location(id) : Label_->LinkRect(static_cast<size_t>(id - 1));
   }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                   UINT*) override {
-    return E_NOTIMPL;
-  }
-
-  // IAccessible
-  HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
-    if (!parent) return E_POINTER;
-    *parent = nullptr;
-    return Label_ ? S_FALSE : RPC_E_DISCONNECTED;
-  }
-  HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
-    if (!count) return E_POINTER;
-    if (!Label_) return RPC_E_DISCONNECTED;
-    *count = static_cast<long>(Label_->Links_.size());
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_accChild(VARIANT, IDispatch** child) override {
-    if (!child) return E_POINTER;
-    *child = nullptr;
-    return S_FALSE;  // the links are simple elements
-  }
-  HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
-    return Text(child, name, [&](long id) -> std::u16string {
-      return id == CHILDID_SELF ? Label_->Layout_.PlainText()
-                                : Label_->Links_[static_cast<size_t>(id - 1)].Text;
-    });
-  }
-  HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
-    return Text(child, value, [&](long id) -> std::u16string {
-      return id == CHILDID_SELF ? u"" : Label_->Links_[static_cast<size_t>(id - 1)].Target;
-    });
-  }
-  HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT, BSTR* text) override { return NoText(text); }
-  HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT, BSTR* text) override { return NoText(text); }
-  HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT, long* topic) override {
-    if (topic) *topic = 0;
-    return NoText(file);
-  }
-  HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT, BSTR* text) override { return NoText(text); }
-  HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
-    long id = 0;
-    if (const HRESULT hr = Check(child, role, id); hr != S_OK) return hr;
-    role->vt = VT_I4;
-    role->lVal = id == CHILDID_SELF ? ROLE_SYSTEM_STATICTEXT : ROLE_SYSTEM_LINK;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
-    long id = 0;
-    if (const HRESULT hr = Check(child, state, id); hr != S_OK) return hr;
-    const HWND window = Label_->Handle();
-    const bool enabled = ::IsWindowEnabled(window);
-    const bool focused = ::GetFocus() == window;
-    long bits = enabled ? 0 : STATE_SYSTEM_UNAVAILABLE;
-    if (!::IsWindowVisible(window)) bits |= STATE_SYSTEM_INVISIBLE;
-    if (id == CHILDID_SELF) {
-      bits |= STATE_SYSTEM_READONLY;
-    } else {
-      bits |= STATE_SYSTEM_LINKED | STATE_SYSTEM_FOCUSABLE;
-      if (focused && Label_->FocusedLink_ == static_cast<size_t>(id - 1)) bits |= STATE_SYSTEM_FOCUSED;
-    }
-    state->vt = VT_I4;
-    state->lVal = bits;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
-    if (!focus) return E_POINTER;
-    ::VariantInit(focus);
-    if (!Label_) return RPC_E_DISCONNECTED;
-    if (::GetFocus() != Label_->Handle()) return S_FALSE;
-    focus->vt = VT_I4;
-    focus->lVal = Label_->FocusedLink_ ? static_cast<long>(*Label_->FocusedLink_ + 1) : CHILDID_SELF;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override {
-    if (!selection) return E_POINTER;
-    ::VariantInit(selection);
-    return S_FALSE;
-  }
-  HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
-    return Text(child, action, [](long id) -> std::u16string { return id == CHILDID_SELF ? u"" : u"Jump"; });
-  }
-  HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT child) override {
-    long id = 0;
-    if (const HRESULT hr = Check(child, nullptr, id); hr != S_OK) return hr;
-    if (!(flags & SELFLAG_TAKEFOCUS)) return E_INVALIDARG;
-    ::SetFocus(Label_->Handle());
-    if (id != CHILDID_SELF) Label_->FocusLink(static_cast<size_t>(id - 1));
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height,
-                                        VARIANT child) override {
-    long id = 0;
-    if (!left || !top || !width || !height) return E_POINTER;
-    if (const HRESULT hr = Check(child, nullptr, id); hr != S_OK) return hr;
-    RECT r{};
-    if (id == CHILDID_SELF) {
-      ::GetWindowRect(Label_->Handle(), &r);
-    } else {
-      r = Label_->LinkRect(static_cast<size_t>(id - 1));
-      ::MapWindowPoints(Label_->Handle(), nullptr, reinterpret_cast<POINT*>(&r), 2);
-    }
-    *left = r.left;
-    *top = r.top;
-    *width = r.right - r.left;
-    *height = r.bottom - r.top;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE accNavigate(long, VARIANT, VARIANT* end) override {
-    if (end) ::VariantInit(end);
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* child) override {
-    if (!child) return E_POINTER;
-    ::VariantInit(child);
-    if (!Label_) return RPC_E_DISCONNECTED;
-    POINT p{x, y};
-    ::ScreenToClient(Label_->Handle(), &p);
-    RECT client{};
-    ::GetClientRect(Label_->Handle(), &client);
-    if (!::PtInRect(&client, p)) return S_FALSE;
+  long HitTest(POINT p) override {
     const std::optional<size_t> link = Label_->LinkAt(p);
-    child->vt = VT_I4;
-    child->lVal = link ? static_cast<long>(*link + 1) : CHILDID_SELF;
-    return S_OK;
+    return link ? static_cast<long>(*link + 1) : CHILDID_SELF;
   }
-  HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
-    long id = 0;
-    if (const HRESULT hr = Check(child, nullptr, id); hr != S_OK) return hr;
-    if (id == CHILDID_SELF) return DISP_E_MEMBERNOTFOUND;
-    ::PostMessageW(Label_->Handle(), kExecuteLinkMessage, static_cast<WPARAM>(id - 1), 0);
-    return S_OK;
+  long FocusedChild() override {
+    return Label_->FocusedLink_ ? static_cast<long>(*Label_->FocusedLink_ + 1) : CHILDID_SELF;
   }
-  HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
+  void Focus(long id) override { Label_->FocusLink(static_cast<size_t>(id - 1)); }
 
  private:
-  // The child id of a VT_I4 variant that names the label or one of its links.
-  HRESULT Check(const VARIANT& child, VARIANT* out, long& id) const {
-    if (out) ::VariantInit(out);
-    if (!Label_) return RPC_E_DISCONNECTED;
-    if (child.vt != VT_I4 || child.lVal < 0 || child.lVal > static_cast<long>(Label_->Links_.size()))
-      return E_INVALIDARG;
-    id = child.lVal;
-    return S_OK;
-  }
-  template <typename F>
-  HRESULT Text(const VARIANT& child, BSTR* out, F text) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    long id = 0;
-    if (const HRESULT hr = Check(child, nullptr, id); hr != S_OK) return hr;
-    const std::u16string value = text(id);
-    if (value.empty()) return S_FALSE;
-    *out = MakeBstr(value);
-    return *out ? S_OK : E_OUTOFMEMORY;
-  }
-  static HRESULT NoText(BSTR* out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    return S_FALSE;
-  }
+  const TUXLLink& Link(long id) const { return Label_->Links_[static_cast<size_t>(id - 1)]; }
 
-  LONG References_ = 1;
   TUXLFormattedLabel* Label_;
 };
 
@@ -350,13 +170,7 @@ void TUXLFormattedLabel::Relayout() {
   ::InvalidateRect(window, nullptr, FALSE);
 }
 
-void TUXLFormattedLabel::Paint(HDC target, const RECT& client) {
-  const win::UniqueMemoryDC dc(::CreateCompatibleDC(target));
-  const win::UniqueBitmap bitmap(::CreateCompatibleBitmap(target, client.right, client.bottom));
-  const SelectedObject selectedBitmap(dc.get(), bitmap.get());
-  const win::UniqueBrush background(::CreateSolidBrush(Resolve(Colors_.Background)));
-  ::FillRect(dc.get(), &client, background.get());
-  ::SetBkMode(dc.get(), TRANSPARENT);
+void TUXLFormattedLabel::Paint(HDC dc, const RECT& client) {
   const bool enabled = ::IsWindowEnabled(Handle());
   const auto& blocks = Layout_.Blocks();
   const auto& styles = Layout_.Styles();
@@ -365,16 +179,16 @@ void TUXLFormattedLabel::Paint(HDC target, const RECT& client) {
     const RECT box{placed.X, placed.Y, placed.X + placed.Width, placed.Y + placed.Height};
     if (style.HasFill) {
       const win::UniqueBrush fill(::CreateSolidBrush(Resolve(style.FillColor)));
-      ::FillRect(dc.get(), &box, fill.get());
+      ::FillRect(dc, &box, fill.get());
     }
     COLORREF color = Resolve(enabled ? Colors_.Text : Colors_.DisabledText);
     if (style.Color == TUXLColorSource::Value && enabled) color = Resolve(style.TextColor);
     if (style.Color == TUXLColorSource::Link) color = Resolve(enabled ? Colors_.Link : Colors_.DisabledText);
-    ::SetTextColor(dc.get(), color);
-    const SelectedObject font(dc.get(), StyledFont(style));
+    ::SetTextColor(dc, color);
+    const SelectedObject font(dc, StyledFont(style));
     const std::u16string_view text =
         blocks[placed.Block].Kind == TUXLBlockKind::Space ? u" " : Layout_.Text(blocks[placed.Block]);
-    ::TextOutW(dc.get(), placed.X, placed.Y, reinterpret_cast<const wchar_t*>(text.data()),
+    ::TextOutW(dc, placed.X, placed.Y, reinterpret_cast<const wchar_t*>(text.data()),
                static_cast<int>(text.size()));
   }
   if (FocusedLink_ && ::GetFocus() == Handle()) {
@@ -382,7 +196,7 @@ void TUXLFormattedLabel::Paint(HDC target, const RECT& client) {
     std::optional<RECT> row;
     int rowNumber = -1;
     auto flush = [&] {
-      if (row) ::DrawFocusRect(dc.get(), &*row);
+      if (row) ::DrawFocusRect(dc, &*row);
       row.reset();
     };
     for (const TUXLPlacedBlock& placed : Rows_.Blocks) {
@@ -399,7 +213,6 @@ void TUXLFormattedLabel::Paint(HDC target, const RECT& client) {
     }
     flush();
   }
-  ::BitBlt(target, 0, 0, client.right, client.bottom, dc.get(), 0, 0, SRCCOPY);
 }
 
 std::optional<size_t> TUXLFormattedLabel::LinkAt(POINT client) const {
@@ -433,13 +246,6 @@ void TUXLFormattedLabel::FocusLink(std::optional<size_t> link) {
   if (link) ::NotifyWinEvent(EVENT_OBJECT_FOCUS, Handle(), OBJID_CLIENT, static_cast<LONG>(*link + 1));
 }
 
-LRESULT TUXLFormattedLabel::AccessibleObject(WPARAM wParam, LPARAM lParam) {
-  if (static_cast<LONG>(static_cast<DWORD>(lParam)) != OBJID_CLIENT)
-    return DefaultProc(WM_GETOBJECT, wParam, lParam);
-  if (!Accessible_) *Accessible_.put() = new TLabelAccessible(this);
-  return ResultFromObject(wParam, Accessible_.get());
-}
-
 void TUXLFormattedLabel::Destroyed() noexcept {
   if (Accessible_) Accessible_->Disconnect();
   Accessible_.reset();
@@ -447,13 +253,10 @@ void TUXLFormattedLabel::Destroyed() noexcept {
 
 LRESULT TUXLFormattedLabel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_PAINT: {
-      const PaintScope paint(Handle());
-      RECT client{};
-      ::GetClientRect(Handle(), &client);
-      Paint(paint.dc(), client);
+    case WM_PAINT:
+      PaintBuffered(Handle(), Resolve(Colors_.Background),
+                    [this](HDC dc, const RECT& client) { Paint(dc, client); });
       return 0;
-    }
     case WM_ERASEBKGND:
       return 1;
     case WM_SIZE:
@@ -525,7 +328,8 @@ LRESULT TUXLFormattedLabel::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
       ::InvalidateRect(Handle(), nullptr, FALSE);
       return 0;
     case WM_GETOBJECT:
-      return AccessibleObject(wParam, lParam);
+      return AnswerAccessible(
+          Accessible_, [this] { return new TLabelAccessible(this); }, Handle(), wParam, lParam);
     case kExecuteLinkMessage:
       ExecuteLink(static_cast<size_t>(wParam));
       return 0;

@@ -25,6 +25,7 @@
 namespace uxl {
 
 class TLabelAccessible;
+class TUXLAccessible;
 
 // The label's colours (COLORREF, or a system colour index with kSystemColorFlag).
 struct TUXLLabelColors {
@@ -79,7 +80,6 @@ class TUXLFormattedLabel : public TUXLWindow {
   void Paint(HDC dc, const RECT& client);
   std::optional<size_t> LinkAt(POINT client) const;
   void FocusLink(std::optional<size_t> link);
-  LRESULT AccessibleObject(WPARAM wParam, LPARAM lParam);
 
   std::u16string Caption_;
   TUXLTextLayout Layout_;
@@ -92,7 +92,7 @@ class TUXLFormattedLabel : public TUXLWindow {
   std::vector<std::pair<unsigned, win::UniqueFont>> Fonts_;  // by style bits
   std::optional<size_t> FocusedLink_;
   std::optional<size_t> PressedLink_;
-  win::ComPtr<TLabelAccessible> Accessible_;
+  win::ComPtr<TUXLAccessible> Accessible_;
 };
 
 }  // namespace uxl

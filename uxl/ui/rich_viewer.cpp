@@ -49,6 +49,11 @@ DWORD CALLBACK ReadStream(DWORD_PTR cookie, LPBYTE buffer, LONG requested, LONG*
   }
 }
 
+bool IsDark(const TUXLPalette& palette) noexcept {
+  const COLORREF c = palette.Background;
+  return GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114 < 128 * 1000;
+}
+
 }  // namespace
 
 std::optional<int> RichViewerZoomNumerator(int percent) noexcept {
@@ -158,6 +163,10 @@ void TUXLRichViewer::ApplyTextColor() {
   format.dwMask = CFM_COLOR;
   format.crTextColor = Palette_.Text;
   ::SendMessageW(Inner_.get(), EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+  // Rich text written for a white page keeps its black on a dark background:
+  // in the dark all of it takes the palette's colour, or it cannot be read.
+  if (IsDark(Palette_))
+    ::SendMessageW(Inner_.get(), EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
   Zoom(ZoomPercent_);
 }
 
@@ -202,7 +211,8 @@ LRESULT TUXLRichViewer::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (Inner_) ::SetFocus(Inner_.get());
       return 0;
     case WM_SETFONT:
-      SetFont(reinterpret_cast<HFONT>(wParam));
+      // The rich text keeps its own fonts: a parent handing its font to every
+      // control must not flatten the licence's bold headings.
       return 0;
     case WM_GETFONT:
       return Inner_ ? ::SendMessageW(Inner_.get(), WM_GETFONT, 0, 0) : 0;

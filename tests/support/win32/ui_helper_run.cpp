@@ -25,12 +25,16 @@ std::vector<std::string> THelperRun::All(std::string_view key) const {
   return values;
 }
 
-std::u16string BuiltHelper() {
+std::u16string BuiltProgram(std::string_view name) {
   const char* build = std::getenv("VESK_BUILD_DIR");
-  std::string path = std::string("Z:") + (build ? build : "") + "/tests/vesk_ui_helper.exe";
+  std::string path = std::string("Z:") + (build ? build : "") + "/tests/" + std::string(name);
   for (char& c : path)
     if (c == '/') c = '\\';
   return std::u16string(path.begin(), path.end());
+}
+
+std::u16string BuiltHelper() {
+  return BuiltProgram("vesk_ui_helper.exe");
 }
 
 THelperRun RunHelper(const std::u16string& exe, const std::u16string& parameters) {

@@ -20,7 +20,8 @@ struct THelperRun {
 
 // Runs the helper at `exe` with `parameters` and waits for it.
 THelperRun RunHelper(const std::u16string& exe, const std::u16string& parameters);
-// The helper built next to the test programs (VESK_BUILD_DIR/tests).
+// A program built next to the test programs (VESK_BUILD_DIR/tests), and the helper there.
+std::u16string BuiltProgram(std::string_view name);
 std::u16string BuiltHelper();
 
 }  // namespace vesk_test::ui
