@@ -9,8 +9,8 @@
 #include "uxl/text/text_utils.h"
 #include "uxl/ui/button.h"
 #include "uxl/ui/label.h"
+#include "uxl/ui/link_label_control.h"
 #include "uxl/ui/memo.h"
-#include "uxl/ui/open_link.h"
 
 namespace installer {
 
@@ -38,10 +38,10 @@ void TInstallerPageCustomFinish::Prepare() {
 
 void TInstallerPageFinish::CreateControls() {
   TInstallerPageCustomFinish::CreateControls();
-  // The home page as a button until the toolkit's link label joins.
-  HomePage_ = &CreateControl<uxl::TUXLButton>({0, 0, 0, 25}, u"L3");
+  HomePage_ = &CreateControl<uxl::TUXLLinkLabelControl>({0, 0, 0, 0}, u"L3");
   HomePage_->SetAlign(uxl::TAlign::Bottom, {210, 0, 20, 4});
-  HomePage_->OnClick = [] { uxl::OpenLink(Installer->ProductInfo().GetHomePage()); };
+  HomePage_->SetUrl(Installer->ProductInfo().GetHomePage());
+  HomePage_->SetAlignment(uxl::TUXLAlignment::Center);
   const TInstallerScriptGroup& actions = Installer->Resources().Script().Actions;
   for (int i = 0; i < actions.Count(); ++i) {
     auto& box =

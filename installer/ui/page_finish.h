@@ -8,7 +8,7 @@
 namespace uxl {
 class TUXLMemo;
 class TUXLCheckBox;
-class TUXLButton;
+class TUXLLinkLabelControl;
 }  // namespace uxl
 
 namespace installer {
@@ -40,7 +40,7 @@ class TInstallerPageFinish : public TInstallerPageCustomFinish {
   void SaveActions();
 
   std::vector<uxl::TUXLCheckBox*> ActionBoxes_;
-  uxl::TUXLButton* HomePage_ = nullptr;
+  uxl::TUXLLinkLabelControl* HomePage_ = nullptr;
 };
 
 class TInstallerPageUninstallFinish : public TInstallerPageCustomFinish {

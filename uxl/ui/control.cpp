@@ -190,6 +190,7 @@ std::vector<TUXLControl*> TUXLCustomControl::Controls() const {
 void TUXLCustomControl::SetColors(COLORREF text, COLORREF background) {
   Brush_.reset(::CreateSolidBrush(background));
   Colors_ = {text, background, Brush_.get()};
+  SchemeColors_.SetScheme(CurrentColorScheme());
   for (const auto& control : Controls_) control->ColorsChanged();
   if (Handle()) ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
@@ -247,6 +248,8 @@ void TUXLCustomControl::Paint(HDC dc, const RECT& client) {
 LRESULT TUXLCustomControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (HandleControlMessage(Controls(), Colors_, message, wParam, lParam, result)) return result;
+  // Themed buttons ignore the colour answers: in the dark scheme they are drawn.
+  if (const auto answer = SchemeColors_.Answer(message, wParam, lParam)) return *answer;
   switch (message) {
     case WM_ERASEBKGND:
       return 1;  // the paint covers everything

@@ -10,6 +10,7 @@
 //   box.SetBounds({210, 120, 320, 17});
 
 #include "uxl/sys/win32/handles.h"
+#include "uxl/ui/control_colors.h"
 #include "uxl/ui/scaling.h"
 
 #include <functional>
@@ -125,6 +126,24 @@ class TUXLControl {
   win::UniqueWindow Handle_;
 };
 
+// A control around a toolkit window that makes and owns its window itself
+// (rich viewer, link label): placed, docked and scaled as the others.
+template <typename TWindow>
+class TUXLWindowControl : public TUXLControl {
+ public:
+  ~TUXLWindowControl() override {
+    // The inner object destroys the window with itself.
+    ReleaseHandle();
+  }
+  TWindow& Window() noexcept { return Window_; }
+  const TWindow& Window() const noexcept { return Window_; }
+
+ protected:
+  TWindowSpec WindowSpec() const override { return {L"", 0}; }
+
+  TWindow Window_;
+};
+
 // Text and background of the controls of one parent.
 struct TControlColors {
   COLORREF Text = 0x000000;
@@ -179,6 +198,8 @@ class TUXLCustomControl : public TUXLControl {
 
   std::vector<std::unique_ptr<TUXLControl>> Controls_;
   TControlColors Colors_;
+  // The scheme's drawing of check boxes, radio buttons and push buttons.
+  TUXLControlColors SchemeColors_;
   win::UniqueBrush Brush_;
 };
 

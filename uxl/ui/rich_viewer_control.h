@@ -7,23 +7,18 @@
 
 namespace uxl {
 
-class TUXLRichViewerControl : public TUXLControl {
+class TUXLRichViewerControl : public TUXLWindowControl<TUXLRichViewer> {
  public:
-  ~TUXLRichViewerControl() override;
   bool HasCaption() const noexcept override { return false; }
-  TUXLRichViewer& Viewer() noexcept { return Viewer_; }
+  TUXLRichViewer& Viewer() noexcept { return Window(); }
 
   void Place(const RECT& pixels, TScaleFactor scale) override;
   void ColorsChanged() override;
   void WindowDestroyed() noexcept override;
 
  protected:
-  TWindowSpec WindowSpec() const override { return {L"", 0}; }
   HWND MakeWindow(HWND parent, const RECT& pixels, int id) override;
   void HandleCreated() override;
-
- private:
-  TUXLRichViewer Viewer_;
 };
 
 }  // namespace uxl
