@@ -168,4 +168,39 @@ VESK_DISPLAY_TEST_F(WizardForm, HeaderStripAndFooterInBothSchemes) {
   ASSERT_TRUE(RunUntil([&] { return Installer_->State() == isFinished; }));
 }
 
+VESK_DISPLAY_TEST_F(WizardForm, DpiChangeLaysTheFormOutAgain) {
+  const uxl::TUXLToolkit toolkit(u"Setup");
+  engine_test::ProductSetup.Pages = {TInstallerPageClass::Of<TInstallerPageWelcome>(),
+                                     TInstallerPageClass::Of<TInstallerPageLicense>()};
+  Make();
+  TInstallerForm form([](std::u16string_view, std::u16string_view) { return true; });
+  form.Show();
+  ASSERT_EQ(form.Dpi(), 96) << "the test starts at 100 %";
+  const auto childRect = [&](HWND child) {
+    RECT r;
+    ::GetWindowRect(child, &r);
+    ::MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&r), 2);
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right - r.left) +
+           "," + std::to_string(r.bottom - r.top);
+  };
+  const HWND next = ::GetDlgItem(form.Handle(), IDOK);
+  EXPECT_EQ(childRect(next), "511,447,121,25");
+
+  // The window moved to a 150 % monitor: the system suggests the new frame.
+  RECT frame{0, 0, 960, 720};
+  ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrW(form.Handle(), GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(::GetWindowLongPtrW(form.Handle(), GWL_EXSTYLE)));
+  ::SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&frame));
+  EXPECT_EQ(form.Dpi(), 144);
+  // 511 * 1.5 = 766.5 and 447 * 1.5 = 670.5 round away from zero.
+  EXPECT_EQ(childRect(next), "767,671,182,38");
+  // The full-screen Welcome page covers the form down to the footer; its
+  // heading sits at (210, 22) scaled.
+  TInstallerCustomPage* welcome = form.Pages().First();
+  EXPECT_EQ(childRect(welcome->Handle()), "0,0,960,654");
+  // Going on lays the next page out at the new scale too: below the strip.
+  form.SetActivePage(form.Pages().Items(1));
+  EXPECT_EQ(childRect(form.Pages().Items(1)->Handle()), "0,101,960,553");
+}
+
 }  // namespace
