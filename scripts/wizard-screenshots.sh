@@ -23,6 +23,13 @@ form() { xdotool search --sync --onlyvisible --name '^Vesk Setup$' | head -1; }
 # Pages are drawn a moment after a key: the screenshot waits a little.
 shot() { sleep 1.5; import -window "$(form)" "$out/$1.png"; echo "$out/$1.png"; }
 keys() { xdotool key --delay 150 "$@"; }
+# Waits until the setup shows N windows (the form, and a box over it).
+windows() {
+  for _ in $(seq 100); do
+    [ "$(xdotool search --onlyvisible --name '^Vesk Setup$' 2>/dev/null | wc -l)" -eq "$1" ] && return 0
+    sleep 0.1
+  done
+}
 
 trap 'reg delete "$desktop" /v LogPixels /f; reg delete "$personalize" /v AppsUseLightTheme /f' EXIT
 for scheme in light dark; do
@@ -37,8 +44,10 @@ for scheme in light dark; do
     keys Return
     shot "wizard-license-$name"
     keys alt+a
-    sleep 1
-    keys Return alt+n
+    windows 2
+    keys Return
+    windows 1
+    keys alt+n
     shot "wizard-ready-$name"
     if [ "$name" = light-100 ]; then
       keys Return
@@ -56,7 +65,7 @@ for scheme in light dark; do
     else
       # Esc asks; OK (left of the default Cancel) ends the run.
       keys Escape
-      sleep 1
+      windows 2
       keys Left Return
       wait "$pid" || true
     fi
