@@ -63,7 +63,9 @@ function(vesk_embedded_packages name setup_dir product_dir)
   endforeach()
   set(rc ${dir}/packages.rc)
   file(MAKE_DIRECTORY ${dir})
-  set(text "SETUP RCDATA \"${dir}/setup.ipk\"\nPRODUCT RCDATA \"${dir}/product.ipk\"\n")
+  # The wizard window's layout goes with the packages into every setup program.
+  set(form ${PROJECT_SOURCE_DIR}/installer/ui/installer_form.ini)
+  set(text "SETUP RCDATA \"${dir}/setup.ipk\"\nPRODUCT RCDATA \"${dir}/product.ipk\"\nTINSTALLERFORM RCDATA \"${form}\"\n")
   if(checked)
     string(APPEND text "#include \"version.rc\"\n")
   endif()
@@ -72,7 +74,7 @@ function(vesk_embedded_packages name setup_dir product_dir)
   set(res ${dir}/packages.res.o)
   add_custom_command(OUTPUT ${res}
     COMMAND ${CMAKE_RC_COMPILER} --codepage=65001 --input ${rc} --output ${res} --output-format=coff
-    DEPENDS ${rc} ${packages} ${checked}
+    DEPENDS ${rc} ${packages} ${checked} ${form}
     COMMENT "Embedding the packages of ${name}"
     VERBATIM)
   add_custom_target(${name}_build DEPENDS ${res})

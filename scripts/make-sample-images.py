@@ -4,6 +4,8 @@ only: PNG written with zlib, icons as 32-bit DIB icons):
 
   sample/setup/header.png, header_dark.png      640 x 53 wizard header, light and dark
   sample/setup/wizard_light.png, wizard_dark.png 188 x 435 side image of full-screen pages
+  (both drawn at twice that size: the wizard scales them into their places,
+  so they stay sharp up to 200 %)
   sample/setup/addons.png                        96 x 96 picture of the add-ons page
   the flag icons of English.lng and Russian.lng  16 x 16 icons, written into the
                                                  "Icon" line of their "File" section
@@ -19,10 +21,13 @@ import zlib
 
 
 class Canvas:
-    def __init__(self, width, height, colour=(0, 0, 0, 255)):
-        self.width = width
-        self.height = height
-        self.pixels = [list(colour) for _ in range(width * height)]
+    """Drawing coordinates are at 96 DPI; the pixels are Scale times as many."""
+
+    def __init__(self, width, height, colour=(0, 0, 0, 255), scale=1):
+        self.scale = scale
+        self.width = width * scale
+        self.height = height * scale
+        self.pixels = [list(colour) for _ in range(self.width * self.height)]
 
     def blend(self, x, y, colour, coverage=1.0):
         if not (0 <= x < self.width and 0 <= y < self.height) or coverage <= 0:
@@ -41,6 +46,7 @@ class Canvas:
                 self.pixels[y * self.width + x] = list(colour)
 
     def rect(self, x0, y0, x1, y1, colour):
+        x0, y0, x1, y1 = (v * self.scale for v in (x0, y0, x1, y1))
         for y in range(max(0, y0), min(self.height, y1)):
             for x in range(max(0, x0), min(self.width, x1)):
                 self.blend(x, y, colour)
@@ -48,11 +54,12 @@ class Canvas:
     def shape(self, inside, box, colour, samples=4):
         """Fills the points for which inside(x, y) holds, with edge coverage
         from samples x samples points per pixel."""
-        x0, y0, x1, y1 = box
+        x0, y0, x1, y1 = (v * self.scale for v in box)
         step = 1 / samples
+        k = 1 / self.scale
         for y in range(max(0, int(y0)), min(self.height, int(y1) + 1)):
             for x in range(max(0, int(x0)), min(self.width, int(x1) + 1)):
-                hits = sum(inside(x + (i + 0.5) * step, y + (j + 0.5) * step)
+                hits = sum(inside((x + (i + 0.5) * step) * k, (y + (j + 0.5) * step) * k)
                            for i in range(samples) for j in range(samples))
                 self.blend(x, y, colour, hits / (samples * samples))
 
@@ -117,7 +124,7 @@ def logo(canvas, cx, cy, r, ring_colour, play_colour):
 
 
 def header(dark):
-    c = Canvas(640, 53)
+    c = Canvas(640, 53, scale=2)
     if dark:
         c.vertical_gradient((0x30, 0x30, 0x30), (0x1E, 0x1E, 0x1E))
         accent = ACCENT_DARK
@@ -132,7 +139,7 @@ def header(dark):
 
 
 def wizard(dark):
-    c = Canvas(188, 435)
+    c = Canvas(188, 435, scale=2)
     if dark:
         c.vertical_gradient((0x3A, 0x2A, 0x18), (0x14, 0x14, 0x14))
         ring, play = ACCENT_DARK, (0xF5, 0xF5, 0xF5)

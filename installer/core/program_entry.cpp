@@ -11,12 +11,14 @@
 #include "installer/core/spawn_service.h"
 #include "installer/core/uninstaller_launch.h"
 #include "installer/core/usage.h"
+#include "installer/ui/installer_form.h"
 #include "installer/ui/language_dialog.h"
 #include "uxl/fileformats/string_list.h"
 #include "uxl/sys/locale.h"
 #include "uxl/text/text_utils.h"
 #include "uxl/text/utf.h"
 #include "uxl/ui/message_dialogs.h"
+#include "uxl/ui/message_loop.h"
 #include "uxl/utils/command_line.h"
 #include "uxl/utils/path.h"
 #include "uxl/utils/win32/common.h"
@@ -84,6 +86,19 @@ void LogRunSettings(TInstaller& installer) {
     LogLine(installed ? found.append(u"version ").append(product.GetInstalledVersionText())
                       : found.append(u"nothing"));
   }
+}
+
+// The wizard as the main window until it closes; its end starts the
+// programs ticked on the finish page. A run that did not finish (the window
+// closed before installing) or finished with errors (cancelled too) ends with 1.
+int RunWizard(TInstaller& installer) {
+  {
+    TInstallerForm form(&SpawnProgram);
+    form.Show();
+    uxl::RunMessageLoop();
+  }
+  LogLine(installer.State() == isFinished ? u"Wizard closed after the run" : u"Wizard closed before the run");
+  return installer.State() == isFinished && !installer.HasErrors() ? ecSuccess : ecFailed;
 }
 
 // Steps of the sequence that may raise; returns the exit code of a run that
@@ -162,10 +177,7 @@ int RunSequence(const std::u16string& commandLine, const TSetupSystem& system) {
     installer.Resources().LoadLanguage(languageFile);
   LogLine(u"Language: " + installer.Resources().LanguageName());
 
-  if (!installer.HasOption(ioSilent))
-    throw EInstallerGeneralError(
-        u"This version of the setup has no wizard window yet. Run it with /AUTO /SILENT "
-        u"(optionally /AUTO=\"<folder>\") to install without a window.");
+  if (!installer.HasOption(ioSilent)) return RunWizard(installer);
 
   installer.Start(true);
   if (installer.HasErrors()) {

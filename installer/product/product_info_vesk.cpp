@@ -14,6 +14,9 @@
 #include "installer/product/action_uninstall_integration.h"
 #include "installer/product/action_update_shell_cache.h"
 #include "installer/product/product_module.h"
+#include "installer/ui/page_license.h"
+#include "installer/ui/page_ready_to_install.h"
+#include "installer/ui/page_welcome.h"
 #include "uxl/fileformats/ini_file.h"
 #include "uxl/sys/locale.h"
 #include "uxl/sys/win32/win.h"
@@ -136,11 +139,12 @@ void TProductInfoVesk::PopulateActions(const TInstallerActionAdder& adder) {
 }
 
 void TProductInfoVesk::PopulatePages(const TInstallerPageAdder& adder) {
-  static_cast<void>(adder);
   if (Installer->Mode() == imInstall) {
-    // TInstallerPageWelcome, TInstallerPageLicense, TInstallerPageSetup,
-    // TInstallerPageAddons when IsAddonsAvailable(), TInstallerPageIntegration,
-    // TInstallerPageReadyToInstall join here.
+    adder(TInstallerPageClass::Of<TInstallerPageWelcome>());
+    adder(TInstallerPageClass::Of<TInstallerPageLicense>());
+    // TInstallerPageSetup, TInstallerPageAddons when IsAddonsAvailable() and
+    // TInstallerPageIntegration join here.
+    adder(TInstallerPageClass::Of<TInstallerPageReadyToInstall>());
   } else {
     // TInstallerPageUninstallParams joins here.
   }

@@ -59,8 +59,8 @@ TEST_F(Elevation, TheCopyGetsSkipuacFirstAndTheLauncherStartsBothFinishPrograms)
 }
 
 TEST_F(Elevation, AnEmptyCommandLineGivesTheCopyOnlySkipuac) {
-  // The sample setup without switches ends with its "Setup" box (no wizard
-  // yet), which returns at once without a display.
+  // Without a display the sample setup's wizard window cannot be made: the
+  // run ends with its "Setup" box, which returns at once.
   const TRun launcher = RunProgram(NoRightsSetup(u"VeskSetupNoRights"), u"");
   EXPECT_EQ(launcher.ExitCode, 1);
   const std::vector<std::string> lines = Log.Lines();

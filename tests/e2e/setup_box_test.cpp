@@ -1,6 +1,6 @@
-// VeskSetup.exe started the way a user starts it, without switches: the run
-// ends with its "Setup" box, which vesk_ui_helper.exe finds, reads and
-// answers from outside, as the user would. Display tests (under Xvfb).
+// VeskSetup.exe runs that end with its "Setup" box, which vesk_ui_helper.exe
+// finds, reads and answers from outside, as the user would. Display tests
+// (under Xvfb).
 
 #include "tests/e2e/e2e_support.h"
 #include "tests/support/display_test.h"
@@ -60,43 +60,6 @@ using vesk_test::ui::THelperRun;
 
 THelperRun RunHelper(const std::u16string& parameters) {
   return vesk_test::ui::RunHelper(BuiltProgram("VESK_UI_HELPER_EXE"), parameters);
-}
-
-VESK_DISPLAY_TEST(SetupBox, RunWithoutSwitchesEndsWithTheSetupBoxAndFails) {
-  const std::u16string setup = BuiltProgram("VESK_SETUP_EXE");
-  ASSERT_FALSE(setup.empty());
-  const TProcess process = Start(setup, u"");
-  ASSERT_TRUE(process.Handle) << "cannot start VeskSetup.exe";
-
-  const std::u16string pid = uxl::text::FromUtf8(std::to_string(process.Id));
-
-  // The language window comes first; Enter takes the preselected language.
-  const THelperRun language = RunHelper(u"wait " + pid + u" TUXLLanguageDialog 30000");
-  ASSERT_EQ(language.ExitCode, 0) << "no language window";
-  const std::string window = language.Value("window");
-  ASSERT_EQ(
-      RunHelper(u"keys " + uxl::text::FromUtf8(window.substr(0, window.find(' '))) + u" Enter").ExitCode, 0);
-
-  const THelperRun read = RunHelper(u"read " + pid + u" 30000");
-  ASSERT_EQ(read.ExitCode, 0) << "vesk_ui_helper found no box";
-  EXPECT_EQ(read.Value("caption"), "Setup");
-  EXPECT_TRUE(read.Value("text").starts_with("This version of the setup has no wizard window yet."))
-      << read.Value("text");
-  const std::vector<std::string> buttons = read.All("button");
-  ASSERT_EQ(buttons.size(), 1u);
-  EXPECT_TRUE(buttons[0].starts_with("1 ")) << buttons[0];
-  EXPECT_TRUE(buttons[0].ends_with(" OK")) << buttons[0];
-
-  // Reading leaves the box open: it is still the process's one visible window.
-  const THelperRun windows = RunHelper(u"windows " + pid);
-  EXPECT_EQ(windows.All("window"), std::vector<std::string>{read.Value("window") + " #32770 Setup"});
-
-  const THelperRun press = RunHelper(u"press " + pid + u" OK 30000");
-  ASSERT_EQ(press.ExitCode, 0) << "vesk_ui_helper answered no box";
-  EXPECT_EQ(press.Value("pressed"), "OK");
-
-  // A failed run says so in its exit code, after the user has read the box.
-  EXPECT_EQ(process.Wait(30000), 1);
 }
 
 // A silent run that fails shows its collected errors in the one "Setup" box:

@@ -29,6 +29,17 @@ int RunMessageLoop() {
   }
 }
 
+void ProcessMessages() {
+  MSG message;
+  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    Dispatch(message);
+  }
+}
+
 void RunModalLoop(const std::function<bool()>& done) {
   MSG message;
   while (!done()) {

@@ -29,6 +29,10 @@ void TTestProductInfo::PopulateActions(const TInstallerActionAdder& adder) {
   for (const TInstallerActionClass& actionClass : ProductSetup.Actions) adder(actionClass);
 }
 
+void TTestProductInfo::PopulatePages(const TInstallerPageAdder& adder) {
+  for (const TInstallerPageClass& pageClass : ProductSetup.Pages) adder(pageClass);
+}
+
 void TScriptedAction::Execute() {
   Started.push_back(Index);
   if (OnExecute) OnExecute(*this);

@@ -34,6 +34,7 @@ struct TProductSetup {
   std::vector<TInstalledState> Installations;
   std::vector<installer::TInstallerActionClass> Actions;
   std::optional<std::u16string> DefaultPath;  // the script's default when unset
+  std::vector<installer::TInstallerPageClass> Pages;
 };
 extern TProductSetup ProductSetup;
 
@@ -47,7 +48,7 @@ class TTestProductInfo : public installer::TInstallerProductInfo {
   int32_t GetInstalledVersion() override { return Current.Version; }
   void LoadInstalledConfig() override;
   void PopulateActions(const installer::TInstallerActionAdder& adder) override;
-  void PopulatePages(const installer::TInstallerPageAdder&) override {}
+  void PopulatePages(const installer::TInstallerPageAdder& adder) override;
 
   TInstalledState Current;
   int LoadInstalledConfigCalls = 0;

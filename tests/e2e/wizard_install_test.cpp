@@ -1,0 +1,401 @@
+// VeskSetup.exe as a person uses it: started without switches, its wizard
+// walked with the keyboard only, read through accessibility, closed and
+// cancelled, and looked at in both colour schemes at 100 % and 150 %. The
+// driver works from this process: real key strokes through the system's
+// input queue, windows and pixels read as any other program reads them.
+// Display tests (under Xvfb).
+
+#include "tests/e2e/e2e_support.h"
+#include "tests/e2e/faults_support.h"
+#include "tests/support/display_test.h"
+#include "tests/support/test_support.h"
+#include "tests/support/win32/system_settings.h"
+#include "tests/support/win32/ui_accessible.h"
+#include "tests/support/win32/ui_automation.h"
+#include "tests/support/win32/ui_input.h"
+#include "tests/support/win32/ui_screenshot.h"
+#include "uxl/sys/win32/handles.h"
+#include "uxl/sys/win32/win.h"
+#include "uxl/text/utf.h"
+#include "uxl/utils/win32/filesystem.h"
+#include "uxl/utils/win32/shell.h"
+
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <chrono>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+namespace ui = vesk_test::ui;
+using faults::TStarted;
+
+std::string Utf8(std::u16string_view text) {
+  return uxl::text::ToUtf8(text);
+}
+
+std::u16string DefaultFolder() {
+  return uxl::GetSpecialFolder(CSIDL_PROGRAM_FILES) + u"Vesk\\";
+}
+
+// The page the wizard shows: its one visible page window. A page's window
+// text is its title and description (what a screen reader says of it).
+HWND VisiblePage(HWND form) {
+  for (const ui::TControlInfo& c : ui::ListControls(form))
+    if (c.Visible && c.ClassName == u"TUXLCustomControl" && ::GetParent(c.Handle) == form) return c.Handle;
+  return nullptr;
+}
+
+bool WaitForPage(HWND form, std::u16string_view title, std::chrono::milliseconds timeout = 20s) {
+  return ui::WaitUntil([&] { return ui::TextOf(VisiblePage(form)).starts_with(title); }, timeout);
+}
+
+// The visible control of the form whose text, without mnemonics, is Text.
+ui::TControlInfo Find(HWND form, std::u16string_view text) {
+  for (const ui::TControlInfo& c : ui::ListControls(form))
+    if (c.Visible && ui::StripMnemonic(c.Text) == text) return c;
+  return {};
+}
+
+ui::TControlInfo NextButton(HWND form) {
+  for (const ui::TControlInfo& c : ui::ListControls(form))
+    if (c.Id == IDOK && ::GetParent(c.Handle) == form) return c;
+  return {};
+}
+
+// A rich edit or edit control (class names in any case).
+bool IsTextBox(const ui::TControlInfo& c) {
+  std::u16string name = c.ClassName;
+  for (char16_t& ch : name)
+    if (ch >= u'a' && ch <= u'z') ch = static_cast<char16_t>(ch - u'a' + u'A');
+  return name == u"RICHEDIT20W" || name == u"EDIT";
+}
+
+// Every visible control of the page and the footer is named for a screen
+// reader as it is captioned; the page itself by its title and description.
+void ExpectAccessibleNames(HWND form) {
+  const uxl::win::ScopedComInit com;
+  const HWND page = VisiblePage(form);
+  for (const ui::TControlInfo& c : ui::ListControls(form)) {
+    if (!c.Visible || c.Text.empty()) continue;
+    const HWND parent = ::GetParent(c.Handle);
+    if (parent != form && parent != page && c.Handle != page) continue;
+    if (IsTextBox(c)) continue;  // their text is their value, not their name
+    const auto accessible = ui::ReadAccessible(c.Handle);
+    ASSERT_TRUE(accessible) << Utf8(c.Text);
+    EXPECT_EQ(Utf8(accessible->Name), Utf8(ui::StripMnemonic(c.Text))) << Utf8(c.ClassName);
+  }
+}
+
+// The wizard of a run of the sample setup without switches. The product's
+// folder, its "Common Files" file and its uninstall entry go before and
+// after every test.
+class Wizard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Setup = BuiltProgram("VESK_SETUP_EXE");
+    ASSERT_FALSE(Setup.empty());
+    Clean();
+  }
+  void TearDown() override {
+    if (const HWND player = ::FindWindowW(L"TVeskMainForm", nullptr)) ::PostMessageW(player, WM_CLOSE, 0, 0);
+    Clean();
+  }
+  static void Clean() {
+    DeleteUninstallEntry(u"Vesk");
+    RemoveTree(uxl::GetSpecialFolder(CSIDL_PROGRAM_FILES) + u"Common Files\\Vesk\\");
+    RemoveTree(DefaultFolder());
+  }
+
+  // Starts the setup and waits for its form in the foreground.
+  HWND StartWizard(const std::u16string& exe, const std::u16string& parameters = u"") {
+    Program = faults::Start(exe, u"\"" + exe + u"\" " + parameters);
+    if (!Program) return nullptr;
+    // The language window comes first unless /LANG chose; Enter takes the
+    // preselected language (English here).
+    if (parameters.find(u"/LANG=") == std::u16string::npos) {
+      const HWND language = ui::WaitForWindow(Program.Id, u"TUXLLanguageDialog", 30s);
+      if (!language) return nullptr;
+      ui::BringToFront(language);
+      if (!ui::PressKeys(u"Enter")) return nullptr;
+    }
+    const HWND form = ui::WaitForWindow(Program.Id, u"TInstallerForm", 30s);
+    if (form) ui::BringToFront(form);
+    return form;
+  }
+
+  std::u16string Setup;
+  TStarted Program;
+};
+
+// Files and their bytes under Folder, by path relative to it.
+std::map<std::u16string, std::vector<uint8_t>> Contents(const std::u16string& folder) {
+  std::map<std::u16string, std::vector<uint8_t>> files;
+  std::vector<std::u16string> pending{u""};
+  while (!pending.empty()) {
+    const std::u16string relative = pending.back();
+    pending.pop_back();
+    for (const std::u16string& name : faults::FolderEntries(folder + relative)) {
+      const std::u16string path = relative + name;
+      if (uxl::DirectoryExists(folder + path))
+        pending.push_back(path + u"\\");
+      else
+        files[path] = FileBytes(folder + path);
+    }
+  }
+  return files;
+}
+
+VESK_DISPLAY_TEST_F(Wizard, KeyboardWalkInstallsAsTheSilentRunAndUninstalls) {
+  const HWND form = StartWizard(Setup);
+  ASSERT_TRUE(form) << "no wizard window";
+  ASSERT_TRUE(WaitForPage(form, u"Welcome"));
+  ExpectAccessibleNames(form);
+  EXPECT_TRUE(Find(form, u"Please close Vesk before you continue: Setup will close every running copy of it.")
+                  .Handle);
+  // Focus starts on Next: Enter presses it.
+  EXPECT_TRUE(NextButton(form).Focused);
+  ASSERT_TRUE(ui::PressKeys(u"Enter"));
+
+  ASSERT_TRUE(WaitForPage(form, u"License Agreement"));
+  ExpectAccessibleNames(form);
+  EXPECT_FALSE(NextButton(form).Enabled) << "Next before the licence is accepted";
+  // The mnemonic ticks the box; its warning is answered with Enter.
+  ASSERT_TRUE(ui::PressKeys(u"Alt+A"));
+  const HWND warning = ui::WaitForDialog(Program.Id, 10s);
+  ASSERT_TRUE(warning) << "no warning on accepting";
+  ui::BringToFront(warning);
+  ASSERT_TRUE(ui::PressKeys(u"Enter"));
+  ASSERT_TRUE(ui::WaitUntil([&] { return NextButton(form).Enabled; }, 10s));
+  ui::BringToFront(form);
+  // Tab goes round the licence text, the box and Next (the page refuses
+  // going back: no Back button).
+  std::set<std::u16string> reached;
+  HWND focused = nullptr;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(ui::PressKeys(u"Tab"));
+    ui::WaitUntil(
+        [&] {
+          for (const ui::TControlInfo& c : ui::ListControls(form))
+            if (c.Focused && c.Handle != focused) {
+              focused = c.Handle;
+              reached.insert(IsTextBox(c) ? u"licence" : ui::StripMnemonic(c.Text));
+              return true;
+            }
+          return false;
+        },
+        3s);
+  }
+  EXPECT_EQ(reached, (std::set<std::u16string>{u"licence", u"I accept the terms of the license agreement",
+                                               u"Next >"}));
+  ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
+
+  ASSERT_TRUE(WaitForPage(form, u"Ready to Install"));
+  ExpectAccessibleNames(form);
+  std::u16string summary;
+  for (const ui::TControlInfo& c : ui::ListControls(form))
+    if (c.Visible && IsTextBox(c)) summary = c.Text;
+  EXPECT_NE(summary.find(u"Destination folder"), std::u16string::npos) << Utf8(summary);
+  EXPECT_NE(summary.find(DefaultFolder()), std::u16string::npos) << Utf8(summary);
+  EXPECT_EQ(Utf8(ui::StripMnemonic(NextButton(form).Text)), "Install");
+  // Back and forth with the keyboard: the summary is made again.
+  ASSERT_TRUE(ui::PressKeys(u"Alt+B"));
+  ASSERT_TRUE(WaitForPage(form, u"License Agreement"));
+  EXPECT_TRUE(NextButton(form).Enabled) << "the accept box keeps its state";
+  ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
+  ASSERT_TRUE(WaitForPage(form, u"Ready to Install"));
+  ASSERT_TRUE(ui::PressKeys(u"Enter"));
+
+  // The run: the status line changes and the bars move.
+  ASSERT_TRUE(WaitForPage(form, u"Installing"));
+  std::set<std::u16string> statusLines;
+  std::set<int> positions;
+  const bool finished = ui::WaitUntil(
+      [&] {
+        const HWND page = VisiblePage(form);
+        for (const ui::TControlInfo& c : ui::ListControls(page)) {
+          if (c.ClassName == u"Static" || c.ClassName == u"STATIC") statusLines.insert(c.Text);
+          if (c.ClassName == u"msctls_progress32")
+            positions.insert(static_cast<int>(::SendMessageW(c.Handle, PBM_GETPOS, 0, 0)));
+        }
+        return ui::TextOf(page).starts_with(u"Finished");
+      },
+      120s);
+  ASSERT_TRUE(finished) << "the run did not reach the finish page";
+  EXPECT_GE(statusLines.size(), 3u);
+  EXPECT_GE(positions.size(), 3u);
+
+  ExpectAccessibleNames(form);
+  const ui::TControlInfo start = Find(form, u"Start Vesk now");
+  ASSERT_TRUE(start.Handle) << "no run-action box";
+  EXPECT_TRUE(start.Checked);
+  EXPECT_EQ(Utf8(ui::StripMnemonic(NextButton(form).Text)), "Finish");
+  ASSERT_TRUE(ui::PressKeys(u"Enter"));
+  EXPECT_EQ(Program.Wait(30000), 0);
+  // The ticked program was started at the end.
+  EXPECT_TRUE(ui::WaitUntil([] { return ::FindWindowW(L"TVeskMainForm", nullptr) != nullptr; }, 20s));
+  if (const HWND player = ::FindWindowW(L"TVeskMainForm", nullptr)) ::PostMessageW(player, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(ui::WaitUntil([] { return ::FindWindowW(L"TVeskMainForm", nullptr) == nullptr; }, 20s));
+
+  // The same files, bytes and record as a silent installation.
+  const auto wizardFiles = Contents(DefaultFolder());
+  const std::u16string wizardRecord = UninstallRecord(DefaultFolder())->ReadSectionText(u"Files");
+  Clean();
+  ASSERT_EQ(RunSetup(Setup, u"/AUTO /SILENT"), 0);
+  const auto silentFiles = Contents(DefaultFolder());
+  ASSERT_FALSE(silentFiles.empty());
+  std::vector<std::u16string> wizardNames, silentNames;
+  for (const auto& [name, bytes] : wizardFiles) wizardNames.push_back(name);
+  for (const auto& [name, bytes] : silentFiles) silentNames.push_back(name);
+  EXPECT_EQ(wizardNames, silentNames);
+  for (const auto& [name, bytes] : silentFiles) {
+    if (name == u"Uninstall.dat") continue;  // compared by its record below
+    const auto found = wizardFiles.find(name);
+    if (found != wizardFiles.end()) {
+      EXPECT_EQ(found->second, bytes) << Utf8(name);
+    }
+  }
+  EXPECT_EQ(Utf8(UninstallRecord(DefaultFolder())->ReadSectionText(u"Files")), Utf8(wizardRecord));
+
+  // Uninstall.exe without switches: it restarts from the temporary folder,
+  // whose copy shows the uninstall and its finish page.
+  ASSERT_EQ(RunSetup(DefaultFolder() + u"Uninstall.exe", u""), 0);
+  // Its copy asks for the language first; Enter takes the preselected one.
+  HWND language = nullptr;
+  ASSERT_TRUE(ui::WaitUntil(
+      [&] { return (language = ::FindWindowW(L"TUXLLanguageDialog", nullptr)) != nullptr; }, 30s));
+  ui::BringToFront(language);
+  ASSERT_TRUE(ui::PressKeys(u"Enter"));
+  HWND uninstallForm = nullptr;
+  ASSERT_TRUE(ui::WaitUntil(
+      [&] { return (uninstallForm = ::FindWindowW(L"TInstallerForm", nullptr)) != nullptr; }, 30s));
+  ASSERT_TRUE(WaitForPage(uninstallForm, u"Finished", 120s));
+  EXPECT_TRUE(Find(uninstallForm, u"Vesk has been removed").Handle);
+  ui::BringToFront(uninstallForm);
+  ASSERT_TRUE(ui::PressKeys(u"Enter"));
+  EXPECT_TRUE(ui::WaitUntil([&] { return !::IsWindow(uninstallForm); }, 30s));
+  EXPECT_FALSE(uxl::FileExists(DefaultFolder() + u"Vesk.exe"));
+  EXPECT_FALSE(UninstallEntryExists(u"Vesk"));
+}
+
+VESK_DISPLAY_TEST_F(Wizard, CloseOnWelcomeAsksAndOkEndsWithNothingWritten) {
+  const HWND form = StartWizard(Setup);
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(WaitForPage(form, u"Welcome"));
+  // The title bar's close (Alt+F4): the question, answered Cancel (its default).
+  ASSERT_TRUE(ui::PressKeys(u"Alt+F4"));
+  HWND question = ui::WaitForDialog(Program.Id, 10s);
+  ASSERT_TRUE(question);
+  EXPECT_EQ(Utf8(ui::ReadDialog(question).Text), "Do you want to cancel the installation of Vesk?");
+  ui::BringToFront(question);
+  ASSERT_TRUE(ui::PressKeys(u"Enter"));
+  ASSERT_TRUE(ui::WaitUntil([&] { return !::IsWindow(question); }, 10s));
+  EXPECT_TRUE(::IsWindow(form));
+  EXPECT_TRUE(ui::TextOf(VisiblePage(form)).starts_with(u"Welcome"));
+  EXPECT_EQ(Program.Wait(0), -1) << "the wizard ended on Cancel";
+
+  // Esc asks the same; OK ends the run before anything was written.
+  ui::BringToFront(form);
+  ASSERT_TRUE(ui::PressKeys(u"Escape"));
+  question = ui::WaitForDialog(Program.Id, 10s);
+  ASSERT_TRUE(question);
+  ASSERT_TRUE(ui::PressButton(question, u"OK"));
+  EXPECT_EQ(Program.Wait(30000), 1);
+  EXPECT_FALSE(uxl::DirectoryExists(DefaultFolder()));
+  EXPECT_FALSE(UninstallEntryExists(u"Vesk"));
+}
+
+VESK_DISPLAY_TEST_F(Wizard, CancelDuringTheRunShowsTheCancelLineAndFails) {
+  const HWND form = StartWizard(Setup);
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(WaitForPage(form, u"Welcome"));
+  ASSERT_TRUE(ui::PressKeys(u"Enter"));
+  ASSERT_TRUE(WaitForPage(form, u"License Agreement"));
+  ASSERT_TRUE(ui::PressKeys(u"Alt+A"));
+  ASSERT_TRUE(ui::PressButton(ui::WaitForDialog(Program.Id, 10s), u"OK"));
+  ui::BringToFront(form);
+  ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
+  ASSERT_TRUE(WaitForPage(form, u"Ready to Install"));
+  ASSERT_TRUE(ui::PressKeys(u"Enter"));
+  ASSERT_TRUE(WaitForPage(form, u"Installing"));
+  ASSERT_TRUE(ui::PressKeys(u"Alt+F4"));
+  const HWND question = ui::WaitForDialog(Program.Id, 10s);
+  ASSERT_TRUE(question);
+  ASSERT_TRUE(ui::PressButton(question, u"OK"));
+
+  ASSERT_TRUE(WaitForPage(form, u"Finished", 60s));
+  EXPECT_TRUE(Find(form, u"Installation failed").Handle);
+  bool cancelLine = false;
+  for (const ui::TControlInfo& c : ui::ListControls(form))
+    if (c.Visible && c.Text.find(u"Setup was cancelled by the user.") != std::u16string::npos)
+      cancelLine = true;
+  EXPECT_TRUE(cancelLine);
+  EXPECT_FALSE(Find(form, u"Start Vesk now").Handle) << "run actions offered after a failed run";
+  ui::BringToFront(form);
+  ASSERT_TRUE(ui::PressKeys(u"Enter"));
+  EXPECT_EQ(Program.Wait(30000), 1);
+  EXPECT_FALSE(::FindWindowW(L"TVeskMainForm", nullptr)) << "a program started after a cancelled run";
+}
+
+VESK_DISPLAY_TEST_F(Wizard, PaintedPartsBySchemeAt100And150Percent) {
+  struct Case {
+    uint32_t Dpi;
+    bool Dark;
+  };
+  for (const Case c : {Case{96, false}, Case{96, true}, Case{144, false}, Case{144, true}}) {
+    const std::string name = std::string(c.Dark ? "dark-" : "light-") + std::to_string(c.Dpi);
+    SCOPED_TRACE(name);
+    const ui::ScopedDpi dpi(c.Dpi);
+    const ui::ScopedColorScheme scheme(c.Dark);
+    const HWND form = StartWizard(Setup);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(WaitForPage(form, u"Welcome"));
+    ASSERT_TRUE(ui::PressKeys(u"Enter"));
+    ASSERT_TRUE(WaitForPage(form, u"License Agreement"));
+
+    const int s = static_cast<int>(c.Dpi);
+    const auto scaled = [s](int v) { return (v * s + 48) / 96; };
+    const COLORREF accent = c.Dark ? 0x1C67AC : 0x338CDE;
+    const COLORREF strip = c.Dark ? 0x2A2A2A : 0xFFFFFF;
+    const COLORREF page = c.Dark ? 0x262626 : 0xFFFFFF;
+    ui::TScreenshot shot;
+    // Wait until the page is on the screen, then look.
+    ASSERT_TRUE(ui::WaitUntil(
+        [&] {
+          shot = ui::CaptureClient(form);
+          return shot.Width == scaled(640) && shot.At(scaled(10), scaled(200)) == page;
+        },
+        10s))
+        << shot.Width;
+    ui::SavePng(shot, vesk_test::ResultPath(u"wizard-license-" + uxl::text::FromUtf8(name) + u".png"));
+    // The footer and the header's bottom line in the accent colour.
+    EXPECT_EQ(shot.At(shot.Width / 2, shot.Height - scaled(5)), accent);
+    EXPECT_EQ(shot.At(shot.Width / 2, scaled(53) - 1), accent);
+    // Five pages, four segments; the licence (the second page) has the first
+    // segment solid and its own dotted from its left: 3 pixels of every 6.
+    const int segment = shot.Width / 4;
+    const int y = scaled(58);
+    EXPECT_EQ(shot.At(segment / 2, y), accent);
+    EXPECT_EQ(shot.At(segment + 1, y), accent);
+    EXPECT_EQ(shot.At(segment + 4, y), strip);
+    // The header image of the scheme: light at its right end for the light
+    // scheme, dark for the dark one (the title is right-aligned further left).
+    const COLORREF header = shot.At(shot.Width - 3, scaled(3));
+    const int brightness = GetRValue(header) + GetGValue(header) + GetBValue(header);
+    if (c.Dark)
+      EXPECT_LT(brightness, 3 * 100) << std::hex << header;
+    else
+      EXPECT_GT(brightness, 3 * 200) << std::hex << header;
+    Program.Kill();
+    Program.Wait(10000);
+  }
+}
+
+}  // namespace
+}  // namespace e2e

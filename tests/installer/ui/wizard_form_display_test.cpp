@@ -1,0 +1,317 @@
+// The installer form as a person meets it, on a real display: cancelling a
+// run while its worker is blocked in a notification, and the painted header,
+// strip and footer in both colour schemes. The product's actions are scripted
+// (engine test product) over the sample setup's texts and images.
+
+#include "installer/core/errors.h"
+#include "installer/core/installer.h"
+#include "installer/core/resources.h"
+#include "installer/ui/installer_form.h"
+#include "installer/ui/page_finish.h"
+#include "installer/ui/page_install.h"
+#include "installer/ui/page_license.h"
+#include "installer/ui/page_ready_to_install.h"
+#include "installer/ui/page_welcome.h"
+#include "installer/ui/palette.h"
+#include "tests/installer/core/engine_test_support.h"
+#include "tests/support/display_test.h"
+#include "tests/support/test_support.h"
+#include "tests/support/win32/system_settings.h"
+#include "tests/support/win32/ui_automation.h"
+#include "tests/support/win32/ui_screenshot.h"
+#include "uxl/fileformats/ini_file.h"
+#include "uxl/fileformats/string_list.h"
+#include "uxl/ui/message_loop.h"
+#include "uxl/ui/toolkit.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
+
+using namespace installer;
+using namespace std::chrono_literals;
+namespace ui = vesk_test::ui;
+
+namespace {
+
+// The visible control of Parent captioned Text (without mnemonics).
+HWND Find(HWND parent, std::u16string_view text) {
+  for (const vesk_test::ui::TControlInfo& c : vesk_test::ui::ListControls(parent))
+    if (c.Visible && vesk_test::ui::StripMnemonic(c.Text) == text) return c.Handle;
+  return nullptr;
+}
+
+class WizardForm : public engine_test::TEngineTest {
+ protected:
+  void TearDown() override {
+    DropQuit();
+    engine_test::TEngineTest::TearDown();
+  }
+  // A form's end asks the program to quit: not the next form's loop.
+  static void DropQuit() {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+  }
+  // Runs the main thread's loop until Done holds or 15 s passed.
+  static bool RunUntil(const std::function<bool()>& done) {
+    const ULONGLONG until = ::GetTickCount64() + 15000;
+    // A thread timer wakes the loop to look at the condition again.
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, nullptr);
+    uxl::RunModalLoop([&] { return done() || ::GetTickCount64() > until; });
+    ::KillTimer(nullptr, timer);
+    return done();
+  }
+};
+
+VESK_DISPLAY_TEST_F(WizardForm, CancelWhileTheWorkerIsBlockedInANotification) {
+  const uxl::TUXLToolkit toolkit(u"Setup");
+  UseScriptedActions(2);
+  std::atomic<bool> cancelled{false};
+  std::atomic<int> sent{0};
+  engine_test::TScriptedAction::OnCancel = [&](engine_test::TScriptedAction&) { cancelled = true; };
+  // Progress without end until cancelled: the worker spends its time blocked
+  // in sending the notifications, which the install page answers by letting
+  // messages through.
+  engine_test::TScriptedAction::OnExecute = [&](engine_test::TScriptedAction& action) {
+    for (int i = 1; !cancelled; i = i % 99 + 1) {
+      action.SetProgress(i);
+      ++sent;
+    }
+  };
+  Make();
+  TInstallerForm form([](std::u16string_view, std::u16string_view) { return true; });
+  form.Show();
+  ASSERT_TRUE(RunUntil([&] { return sent > 10; }));
+
+  // The close box's command, answered with OK from outside the main thread;
+  // meanwhile the worker must stand still (it is inside a notification).
+  std::atomic<bool> workerHeld{false};
+  std::u16string question;
+  std::thread user([&] {
+    const HWND box = ui::WaitForDialog(::GetCurrentProcessId(), 10s);
+    if (!box) return;
+    question = ui::ReadDialog(box).Text;
+    const int before = sent;
+    std::this_thread::sleep_for(300ms);
+    workerHeld = sent == before;
+    ui::PressButton(box, u"OK");
+  });
+  ::PostMessageW(form.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  const bool onFinishPage =
+      RunUntil([&] { return dynamic_cast<TInstallerPageFinish*>(form.CurrentPage()) != nullptr; });
+  user.join();
+
+  EXPECT_EQ(question, Installer_->Resources().GetText(u"Common", u"QM"));
+  EXPECT_TRUE(workerHeld) << "the question came while the worker was not blocked in a notification";
+  ASSERT_TRUE(onFinishPage) << "the cancelled run did not reach the finish page";
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(Installer_->State(), isFinished);
+  // The second action never ran; the run ends with the cancel line.
+  EXPECT_EQ(engine_test::TScriptedAction::Started.size(), 1u);
+  ASSERT_GE(Installer_->Errors().Count(), 1);
+  EXPECT_EQ(Installer_->Errors().Strings(Installer_->Errors().Count() - 1),
+            Installer_->Resources().GetText(u"Common", u"E4"));
+  // Finished: the close box is off; Finish is the way out.
+  const UINT close = ::GetMenuState(::GetSystemMenu(form.Handle(), FALSE), SC_CLOSE, MF_BYCOMMAND);
+  EXPECT_TRUE(close & MF_GRAYED);
+  // Enter: the dialog manager's IDOK.
+  ::SendMessageW(form.Handle(), WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(RunUntil([&] { return !::IsWindow(form.Handle()); }));
+}
+
+VESK_DISPLAY_TEST_F(WizardForm, HeaderStripAndFooterInBothSchemes) {
+  const ui::ScopedColorScheme light(false);
+  const uxl::TUXLToolkit toolkit(u"Setup");
+  engine_test::ProductSetup.Pages = {TInstallerPageClass::Of<TInstallerPageWelcome>(),
+                                     TInstallerPageClass::Of<TInstallerPageLicense>(),
+                                     TInstallerPageClass::Of<TInstallerPageReadyToInstall>()};
+  UseScriptedActions(1);
+  // Half done, then held until the test has looked.
+  std::atomic<bool> release{false};
+  engine_test::TScriptedAction::OnExecute = [&](engine_test::TScriptedAction& action) {
+    action.SetProgress(50);
+    while (!release) std::this_thread::sleep_for(10ms);
+  };
+  engine_test::TScriptedAction::OnCancel = [&](engine_test::TScriptedAction&) { release = true; };
+  Make();
+  TInstallerForm form([](std::u16string_view, std::u16string_view) { return true; });
+  form.Show();
+  ASSERT_EQ(form.Pages().Count(), 5);
+  TInstallerCustomPage* install = form.Pages().Items(3);
+  form.SetActivePage(install);
+  ASSERT_TRUE(RunUntil([&] { return install->GetProgress() == 50; }));
+  ::UpdateWindow(form.Handle());
+
+  // 5 pages: 4 segments of 160; the install page (index 3) half filled:
+  // solid up to 3 * 160 + 80, then its dots (3 of every 6 pixels).
+  const auto check = [&](const TInstallerPalette& palette, const char* scheme) {
+    SCOPED_TRACE(scheme);
+    // Wine copies a window's drawing to the screen a moment later: look
+    // until the half-filled segment is there.
+    ui::TScreenshot shot;
+    RunUntil([&] {
+      shot = ui::CaptureClient(form.Handle());
+      return shot.At(555, 58) == palette.Accent && shot.At(620, 300) == palette.PageBackground1;
+    });
+    ui::SavePng(shot, vesk_test::ResultPath(std::u16string(u"wizard-install-") +
+                                            (scheme[0] == 'd' ? u"dark" : u"light") + u".png"));
+    const int y = 58;  // the middle of the strip's bar
+    EXPECT_EQ(shot.At(10, y), palette.Accent);
+    EXPECT_EQ(shot.At(555, y), palette.Accent);
+    EXPECT_EQ(shot.At(564, y), palette.Accent);            // 564 - 480 = 84 = 6 * 14: a dot
+    EXPECT_EQ(shot.At(567, y), palette.StripBackground);   // 87: a gap
+    EXPECT_EQ(shot.At(320, 54), palette.StripBackground);  // the strip's edge above the bar
+    EXPECT_EQ(shot.At(320, 52), palette.Accent);           // the header's bottom line
+    EXPECT_EQ(shot.At(320, 470), palette.Accent);          // the footer
+    EXPECT_EQ(shot.At(620, 300), palette.PageBackground1);
+  };
+  check(PaletteFor(false), "light");
+  {
+    const ui::ScopedColorScheme dark(true);
+    ASSERT_TRUE(RunUntil([&] { return Palette().Accent == PaletteFor(true).Accent; }));
+    ::RedrawWindow(form.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    check(PaletteFor(true), "dark");
+  }
+  release = true;
+  ASSERT_TRUE(RunUntil([&] { return Installer_->State() == isFinished; }));
+}
+
+VESK_DISPLAY_TEST_F(WizardForm, DpiChangeLaysTheFormOutAgain) {
+  const uxl::TUXLToolkit toolkit(u"Setup");
+  engine_test::ProductSetup.Pages = {TInstallerPageClass::Of<TInstallerPageWelcome>(),
+                                     TInstallerPageClass::Of<TInstallerPageLicense>()};
+  Make();
+  TInstallerForm form([](std::u16string_view, std::u16string_view) { return true; });
+  form.Show();
+  ASSERT_EQ(form.Dpi(), 96) << "the test starts at 100 %";
+  const auto childRect = [&](HWND child) {
+    RECT r;
+    ::GetWindowRect(child, &r);
+    ::MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&r), 2);
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right - r.left) +
+           "," + std::to_string(r.bottom - r.top);
+  };
+  const HWND next = ::GetDlgItem(form.Handle(), IDOK);
+  EXPECT_EQ(childRect(next), "511,447,121,25");
+
+  // The window moved to a 150 % monitor: the system suggests the new frame.
+  RECT frame{0, 0, 960, 720};
+  ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrW(form.Handle(), GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(::GetWindowLongPtrW(form.Handle(), GWL_EXSTYLE)));
+  ::SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&frame));
+  EXPECT_EQ(form.Dpi(), 144);
+  // 511 * 1.5 = 766.5 and 447 * 1.5 = 670.5 round away from zero.
+  EXPECT_EQ(childRect(next), "767,671,182,38");
+  // The full-screen Welcome page covers the form down to the footer; its
+  // heading sits at (210, 22) scaled.
+  TInstallerCustomPage* welcome = form.Pages().First();
+  EXPECT_EQ(childRect(welcome->Handle()), "0,0,960,654");
+  // Going on lays the next page out at the new scale too: below the strip.
+  form.SetActivePage(form.Pages().Items(1));
+  EXPECT_EQ(childRect(form.Pages().Items(1)->Handle()), "0,101,960,553");
+}
+
+// The finish page after a run: its run-action box is saved at once when
+// clicked, and only a ticked box starts its program when the form goes.
+VESK_DISPLAY_TEST_F(WizardForm, FinishPageSavesTheRunActionsAtOnce) {
+  const uxl::TUXLToolkit toolkit(u"Setup");
+  UseScriptedActions(1);
+  Make();
+  std::vector<std::u16string> started;
+  {
+    TInstallerForm form([&](std::u16string_view path, std::u16string_view) {
+      started.emplace_back(path);
+      return true;
+    });
+    form.Show();
+    ASSERT_TRUE(RunUntil([&] { return dynamic_cast<TInstallerPageFinish*>(form.CurrentPage()) != nullptr; }));
+    const HWND box = Find(form.Handle(), u"Start Vesk now");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_TRUE(Installer_->Settings().ReadBool(u"Actions", u"$DEST\\Vesk.exe", false));
+    ::SendMessageW(box, BM_CLICK, 0, 0);
+    EXPECT_FALSE(Installer_->Settings().ReadBool(u"Actions", u"$DEST\\Vesk.exe", true));
+    ::SendMessageW(box, BM_CLICK, 0, 0);
+    EXPECT_TRUE(Installer_->Settings().ReadBool(u"Actions", u"$DEST\\Vesk.exe", false));
+    ::SendMessageW(form.Handle(), WM_COMMAND, IDOK, 0);
+    EXPECT_FALSE(::IsWindow(form.Handle())) << "Finish closes without a question";
+  }
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_TRUE(started[0].ends_with(u"\\Vesk.exe"));
+}
+
+// A run with /AUTO shows only its progress: the form closes itself after a
+// good run, and shows the finish page with the errors after a failed one.
+VESK_DISPLAY_TEST_F(WizardForm, AutoRunClosesByItselfUnlessItFailed) {
+  const uxl::TUXLToolkit toolkit(u"Setup");
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "failing" : "good");
+    DropQuit();
+    UseScriptedActions(1);
+    engine_test::TScriptedAction::OnExecute = [fails](engine_test::TScriptedAction&) {
+      if (fails) throw EInstallerInstallError(u"The disk is full");
+    };
+    Make(u"/AUTO");
+    TInstallerForm form([](std::u16string_view, std::u16string_view) { return true; });
+    ASSERT_EQ(form.Pages().Count(), 2);
+    form.Show();
+    ASSERT_TRUE(RunUntil([&] { return Installer_->State() == isFinished; }));
+    if (!fails) {
+      EXPECT_TRUE(RunUntil([&] { return !::IsWindow(form.Handle()); }));
+      continue;
+    }
+    ASSERT_TRUE(RunUntil([&] { return dynamic_cast<TInstallerPageFinish*>(form.CurrentPage()) != nullptr; }));
+    EXPECT_TRUE(::IsWindow(form.Handle()));
+    bool listed = false;
+    for (const ui::TControlInfo& c : ui::ListControls(form.Handle()))
+      if (c.Visible && c.Text.starts_with(u"The disk is full")) listed = true;
+    EXPECT_TRUE(listed) << "the error is not on the finish page";
+    EXPECT_FALSE(Find(form.Handle(), u"Start Vesk now")) << "run actions offered after a failed run";
+    EXPECT_TRUE(Find(form.Handle(), u"Installation failed"));
+  }
+}
+
+// A full-screen page keeps the side image of the scheme it was made in; the
+// palette follows a switch at once.
+VESK_DISPLAY_TEST_F(WizardForm, SideImageStaysAfterASchemeSwitch) {
+  std::optional<ui::ScopedColorScheme> dark(std::in_place, true);
+  const uxl::TUXLToolkit toolkit(u"Setup");
+  engine_test::ProductSetup.Pages = {TInstallerPageClass::Of<TInstallerPageWelcome>()};
+  Make();
+  TInstallerForm form([](std::u16string_view, std::u16string_view) { return true; });
+  form.Show();
+  const auto blue = [](COLORREF c) { return GetBValue(c); };
+  ui::TScreenshot shot;
+  // The dark side image: brown at its top left, not the light one's blue.
+  ASSERT_TRUE(RunUntil([&] {
+    shot = ui::CaptureClient(form.Handle());
+    return shot.At(620, 400) == PaletteFor(true).PageBackground1;
+  }));
+  EXPECT_LT(blue(shot.At(10, 10)), 0x60);
+  dark.reset();  // back to light, told to every window
+  // Repainted: the page's fill and, over it, the heading's text and the red
+  // note again; the version label on the light footer.
+  const auto drawn = [&](int y, bool red) {
+    for (int x = 210; x < 400; ++x) {
+      const COLORREF c = shot.At(x, y);
+      if (red ? GetRValue(c) > 0xC0 && GetGValue(c) < 0x60 : c != PaletteFor(false).PageBackground1)
+        return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(RunUntil([&] {
+    shot = ui::CaptureClient(form.Handle());
+    return shot.At(620, 400) == PaletteFor(false).PageBackground1 && drawn(32, false) && drawn(186, true) &&
+           shot.At(200, 450) == PaletteFor(false).Accent;
+  })) << "the page did not follow the switch";
+  EXPECT_LT(blue(shot.At(10, 10)), 0x60) << "the side image changed with the scheme";
+  EXPECT_EQ(shot.At(320, 470), PaletteFor(false).Accent);
+  ui::SavePng(shot, vesk_test::ResultPath(u"wizard-welcome-after-switch.png"));
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// The system's progress bar, 0 to 100.
+
+#include "uxl/ui/control.h"
+
+namespace uxl {
+
+class TUXLProgressBar : public TUXLControl {
+ public:
+  int Position() const noexcept { return Position_; }
+  void SetPosition(int position);
+  bool HasCaption() const noexcept override { return false; }
+
+ protected:
+  TWindowSpec WindowSpec() const override;
+  void HandleCreated() override;
+
+ private:
+  int Position_ = 0;
+};
+
+}  // namespace uxl
