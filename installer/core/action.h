@@ -26,7 +26,7 @@ class TInstallerSummaryBuilder;
 
 // Base of actions and update tasks; the owner frees them.
 class TInstallerPersistent {
-public:
+ public:
   TInstallerPersistent() = default;
   TInstallerPersistent(const TInstallerPersistent&) = delete;
   TInstallerPersistent& operator=(const TInstallerPersistent&) = delete;
@@ -34,7 +34,7 @@ public:
 };
 
 class TInstallerAction : public TInstallerPersistent {
-public:
+ public:
   using TProgressEvent = std::function<void(TInstallerAction& sender)>;
 
   // The whole job, on the worker thread; raises to stop the run.
@@ -43,6 +43,11 @@ public:
   virtual void PopulateSummary(TInstallerSummaryBuilder& builder) {}
   // Called on the main thread while Execute runs, when the run is cancelled.
   virtual void Cancel() {}
+  // Whether Execute must wait until the product package is unpacked and
+  // checked. Only an action that reads none of its files and changes nothing
+  // on the disk or in the registry may run before: a damaged package must
+  // leave the system as it found it.
+  virtual bool NeedsProductFiles() const { return true; }
 
   // Execute, then progress 100.
   void Run();
@@ -63,7 +68,7 @@ public:
   static uxl::TUXLIniFile& Settings();
   static TInstallerScript& Script();
 
-private:
+ private:
   int Progress_ = 0;
   TProgressEvent OnProgress_;
 };
@@ -73,14 +78,14 @@ using TInstallerActionAdder = std::function<void(TInstallerActionClass)>;
 
 // Owns its actions.
 class TInstallerActionList {
-public:
+ public:
   void Add(std::unique_ptr<TInstallerAction> action) { Items_.push_back(std::move(action)); }
   int Count() const noexcept { return static_cast<int>(Items_.size()); }
   TInstallerAction& Items(int index) const { return *Items_.at(static_cast<size_t>(index)); }
   // Sum of the progress of all actions divided by their count; 0 when empty.
   int AverageProgress() const;
 
-private:
+ private:
   std::vector<std::unique_ptr<TInstallerAction>> Items_;
 };
 

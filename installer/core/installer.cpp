@@ -13,13 +13,16 @@
 #include "uxl/fileformats/ini_file.h"
 #include "uxl/fileformats/string_list.h"
 #include "uxl/sys/locale.h"
+#include "uxl/text/utf.h"
+#include "uxl/ui/message_dialogs.h"
 #include "uxl/utils/command_line.h"
+#include "uxl/utils/exception.h"
 #include "uxl/utils/path.h"
 #include "uxl/utils/win32/common.h"
 #include "uxl/utils/win32/filesystem.h"
 
 #include <algorithm>
-#include <future>
+#include <exception>
 
 namespace installer {
 
@@ -47,15 +50,14 @@ TInstaller::TInstaller(std::u16string_view commandLine) {
     Journal_ = std::make_unique<TInstallerRunJournal>();
     if (!ProductInfoClass) throw EInstallerGeneralError(u"ProductInfoClass is nil");
     ProductInfo_ = ProductInfoClass.Create();
-    // Unpacking the packages is most of the start-up; the window, which must
-    // belong to this thread, is made meanwhile (the first window of a process
-    // costs tens of milliseconds under Wine).
-    auto resources = std::async(std::launch::async, [] { return std::make_unique<TInstallerResources>(); });
     Window_ = uxl::CreateUtilityWindow(u"TInstaller", u"", true,
                                        [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
                                          return HandleMessage(message, wParam, lParam, result);
                                        });
-    Resources_ = resources.get();
+    // The product package unpacks on a worker while the run goes on; its end
+    // is told to this thread's window without waiting for it to be served.
+    Resources_ = std::make_unique<TInstallerResources>(
+        [window = Window_.get()] { ::SendNotifyMessageW(window, WM_PRODUCT_UNPACKED, 0, 0); });
     ExtractHelper_ = std::make_unique<TInstallerExtractHelper>();
     ParseCommandLine(commandLine);
   } catch (...) {
@@ -79,7 +81,7 @@ TInstaller::~TInstaller() {
 
 void TInstaller::ParseCommandLine(std::u16string_view commandLine) {
   auto has = [&](std::u16string_view name) { return TUXLCommandLineProcessor::HasSwitch(commandLine, name); };
-  if (Resources_->ProductPackage().FileTable().Find(u"Uninstall.ini")) {
+  if (Resources_->IsUninstallRecord()) {
     Mode_ = imUninstall;
     Options_ = 0;
     if (has(u"AUTO")) {
@@ -223,8 +225,36 @@ void TInstaller::SendNotifyText(uint32_t kind, std::u16string_view text) {
                  reinterpret_cast<LPARAM>(&data));
 }
 
+bool TInstaller::ReportProductFailure() {
+  const std::exception_ptr error = Resources_->ProductError();
+  if (!error) return false;
+  if (ProductFailureReported_) return true;
+  ProductFailureReported_ = true;
+  // A run already going stops at once: the pause of an action ends, and the
+  // actions that need the product's files raise the same error.
+  if (Thread_) Thread_->Terminate();
+  std::u16string message = u"Unknown error";
+  try {
+    std::rethrow_exception(error);
+  } catch (const uxl::Exception& e) {
+    message = e.Message();
+  } catch (const std::exception& e) {
+    message = uxl::text::FromUtf8(e.what());
+  } catch (...) {
+  }
+  LogLine(u"Setup box: " + message);
+  // Over the window the user is looking at, which closes after it.
+  uxl::ShowMessageBox(::GetActiveWindow(), message, u"Setup", MB_ICONERROR);
+  if (!HasOption(ioSilent)) ::PostQuitMessage(1);
+  return true;
+}
+
 bool TInstaller::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   result = 0;
+  if (message == WM_PRODUCT_UNPACKED) {
+    ReportProductFailure();
+    return true;
+  }
   if (message == WM_USER) {
     DispatchNotify(static_cast<uint32_t>(wParam), static_cast<intptr_t>(lParam));
     return true;

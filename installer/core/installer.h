@@ -43,6 +43,9 @@ constexpr TInstallerOptions OptionBit(TInstallerOption option) {
   return static_cast<TInstallerOptions>(1u << option);
 }
 
+// Sent to the installer's window when the product package has been unpacked or has failed.
+constexpr UINT WM_PRODUCT_UNPACKED = WM_APP + 1;
+
 class TInstaller {
  public:
   // Parses the command line (the parameters without the program path).
@@ -68,6 +71,11 @@ class TInstaller {
   // names a path, else the name as written for the shell to find (a program
   // on the search path, a web address).
   std::u16string FinishActionTarget(std::u16string_view name);
+
+  // When the product package could not be unpacked: shows why in the "Setup"
+  // box (once, over the window shown), stops a run going on and ends the
+  // window loop; true then. False while it unpacks and once it has.
+  bool ReportProductFailure();
 
   bool HasErrors() const;
   void AddError(std::u16string_view text);
@@ -114,6 +122,7 @@ class TInstaller {
   TInstallerState State_ = isIdle;
   std::unique_ptr<TInstallerThread> Thread_;
   std::unique_ptr<TInstallerRunJournal> Journal_;
+  bool ProductFailureReported_ = false;
 };
 
 // The installer object of the run; set by its constructor, cleared by its destructor.

@@ -2,6 +2,7 @@
 
 #include "installer/core/installer.h"
 #include "installer/core/product_info.h"
+#include "installer/core/resources.h"
 #include "installer/core/rollback.h"
 #include "installer/core/run_log.h"
 #include "installer/restore/run_journal.h"
@@ -53,6 +54,9 @@ void TInstallerThread::Execute() {
         cancelled = true;
         break;
       }
+      // Closing running copies, with its pause, overlaps the unpacking; what
+      // comes after starts once the package is known to be sound.
+      if (Actions_.Items(i).NeedsProductFiles()) Installer->Resources().WaitForProduct();
       SetCurrentAction(&Actions_.Items(i));
       LogLine(u"Action " + uxl::IntToStr(i + 1) + u" of " + uxl::IntToStr(count) + u": " + ActionNames_[i]);
       Actions_.Items(i).Run();

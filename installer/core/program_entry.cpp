@@ -97,6 +97,8 @@ int RunWizard(TInstaller& installer) {
     form.Show();
     uxl::RunMessageLoop();
   }
+  // The box has been shown; the window closed with it.
+  if (installer.ReportProductFailure()) return ecFailed;
   LogLine(installer.State() == isFinished ? u"Wizard closed after the run" : u"Wizard closed before the run");
   return installer.State() == isFinished && !installer.HasErrors() ? ecSuccess : ecFailed;
 }
@@ -176,10 +178,14 @@ int RunSequence(const std::u16string& commandLine, const TSetupSystem& system) {
   else
     installer.Resources().LoadLanguage(languageFile);
   LogLine(u"Language: " + installer.Resources().LanguageName());
+  // The product package may have failed while the language was chosen.
+  if (installer.ReportProductFailure()) return ecFailed;
 
   if (!installer.HasOption(ioSilent)) return RunWizard(installer);
 
+  // The actions that do not need the product's files run while it unpacks.
   installer.Start(true);
+  if (installer.ReportProductFailure()) return ecFailed;
   if (installer.HasErrors()) {
     std::u16string text;
     for (int i = 0; i < installer.Errors().Count(); ++i) text += installer.Errors().Strings(i) + u"\r\n";

@@ -13,6 +13,7 @@
 #include "uxl/sys/process.h"
 #include "uxl/text/logical_order.h"
 #include "uxl/text/text_utils.h"
+#include "uxl/ui/message_loop.h"
 #include "uxl/utils/path.h"
 #include "uxl/utils/win32/filesystem.h"
 #include "uxl/utils/win32/shell.h"
@@ -20,22 +21,47 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace installer {
 
-TInstallerResources::TInstallerResources()
+TInstallerResources::TInstallerResources(std::function<void()> onProductDone, TProductOpener openProduct)
     : Language_(std::make_unique<uxl::TUXLIniFile>()),
       Languages_(std::make_unique<uxl::TUXLStringList>()),
+      OwnerThread_(std::this_thread::get_id()),
       Script_(std::make_unique<TInstallerScript>()) {
   const HMODULE self = ::GetModuleHandleW(nullptr);
   SetupPackage_ = std::make_unique<TSetupPackageReader>(self, u"SETUP");
   const std::u16string exe = uxl::sys::ExeFileName();
-  if (uxl::sys::SameText(uxl::ExtractFileName(exe), u"Uninstall.exe"))
+  ProductIsRecord_ = !openProduct && uxl::sys::SameText(uxl::ExtractFileName(exe), u"Uninstall.exe");
+  if (ProductIsRecord_) {
+    // The record is small and decides the run's mode: read before anything else.
     ProductPackage_ = std::make_unique<TSetupPackageReader>(uxl::ChangeFileExt(exe, u".dat"));
-  else
-    ProductPackage_ = std::make_unique<TSetupPackageReader>(self, u"PRODUCT");
+    std::promise<void> done;
+    done.set_value();
+    ProductUnpacked_ = done.get_future().share();
+    if (onProductDone) onProductDone();
+  } else {
+    // The reader is the worker's until the future is ready, which it is before
+    // OnProductDone is called; what the reader raises is kept in the future.
+    if (!openProduct)
+      openProduct = [self] { return std::make_unique<TSetupPackageReader>(self, u"PRODUCT"); };
+    std::promise<void> unpacked;
+    ProductUnpacked_ = unpacked.get_future().share();
+    ProductWorker_ =
+        std::jthread([this, unpacked = std::move(unpacked), onProductDone = std::move(onProductDone),
+                      openProduct = std::move(openProduct)]() mutable {
+          try {
+            ProductPackage_ = openProduct();
+            unpacked.set_value();
+          } catch (...) {
+            unpacked.set_exception(std::current_exception());
+          }
+          if (onProductDone) onProductDone();
+        });
+  }
 
-  Script_->LoadFromStream(*OpenFile(u"Install.xml"));
+  Script_->LoadFromStream(*OpenSetupFile(u"Install.xml"));
 
   const TSetupPackageFileTable& table = SetupPackage_->FileTable();
   std::vector<std::u16string> languages;
@@ -55,6 +81,33 @@ TInstallerResources::TInstallerResources()
 
 TInstallerResources::~TInstallerResources() = default;
 
+bool TInstallerResources::ProductDone() const {
+  return ProductUnpacked_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+std::exception_ptr TInstallerResources::ProductError() const {
+  if (!ProductDone()) return nullptr;
+  try {
+    ProductUnpacked_.get();
+  } catch (...) {
+    return std::current_exception();
+  }
+  return nullptr;
+}
+
+void TInstallerResources::WaitForProduct() {
+  // The windows of the thread that made the resources stay alive while it waits.
+  if (std::this_thread::get_id() == OwnerThread_) {
+    while (ProductUnpacked_.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready)
+      uxl::ProcessMessages();
+  }
+  ProductUnpacked_.get();
+}
+
+bool TInstallerResources::IsUninstallRecord() {
+  return ProductIsRecord_ && ProductPackage_->Exists(u"Uninstall.ini");
+}
+
 namespace {
 
 [[noreturn]] void RaiseNotPackaged(std::u16string_view name) {
@@ -65,15 +118,28 @@ namespace {
 
 std::unique_ptr<uxl::TStream> TInstallerResources::OpenFile(std::u16string_view name) {
   std::unique_ptr<uxl::TStream> stream;
-  if (ProductPackage_->Extract(name, stream) || SetupPackage_->Extract(name, stream)) return stream;
+  if (ProductPackage().Extract(name, stream) || SetupPackage_->Extract(name, stream)) return stream;
   RaiseNotPackaged(name);
 }
 
 std::unique_ptr<TByteViewStream> TInstallerResources::OpenFileView(std::u16string_view name) {
   std::unique_ptr<uxl::TStream> stream;
-  if (ProductPackage_->ExtractView(name, stream) || SetupPackage_->ExtractView(name, stream))
+  if (ProductPackage().ExtractView(name, stream) || SetupPackage_->ExtractView(name, stream))
     return std::unique_ptr<TByteViewStream>(static_cast<TByteViewStream*>(stream.release()));
   RaiseNotPackaged(name);
+}
+
+std::unique_ptr<uxl::TStream> TInstallerResources::OpenSetupFile(std::u16string_view name) {
+  std::unique_ptr<uxl::TStream> stream;
+  if (SetupPackage_->Extract(name, stream)) return stream;
+  return OpenFile(name);
+}
+
+std::unique_ptr<TByteViewStream> TInstallerResources::OpenSetupFileView(std::u16string_view name) {
+  std::unique_ptr<uxl::TStream> stream;
+  if (SetupPackage_->ExtractView(name, stream))
+    return std::unique_ptr<TByteViewStream>(static_cast<TByteViewStream*>(stream.release()));
+  return OpenFileView(name);
 }
 
 std::unique_ptr<uxl::TUXLStringList> TInstallerResources::LoadStrings(std::u16string_view name) {
@@ -90,7 +156,7 @@ std::unique_ptr<uxl::TStream> TInstallerResources::GetLicenseStream() {
   TInstallerScriptFile* entry = nullptr;
   if (!Script_->License.Find(GetLanguageFamily(), entry) && !Script_->License.Find(u"EN", entry))
     return nullptr;
-  return OpenFile(entry->Name);
+  return OpenSetupFile(entry->Name);
 }
 
 std::u16string TInstallerResources::GetText(std::u16string_view section, std::u16string_view key) {
@@ -133,9 +199,9 @@ void TInstallerResources::LoadLanguage(const TLanguageDialog& dialog) {
 }
 
 void TInstallerResources::LoadLanguage(std::u16string_view languageFile) {
-  Language_->LoadFromStream(*OpenFile(u"English.lng"));
+  Language_->LoadFromStream(*OpenSetupFile(u"English.lng"));
   uxl::TUXLIniFile chosen;
-  chosen.LoadFromStream(*OpenFile(languageFile));
+  chosen.LoadFromStream(*OpenSetupFile(languageFile));
   LanguageName_ = uxl::ExtractFileNameWithoutExt(languageFile);
   Language_->Merge(chosen, true);
 }

@@ -6,9 +6,13 @@
 #include "installer/core/language_choice.h"
 #include "uxl/text/stream.h"
 
+#include <exception>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace uxl {
 class TUXLIniFile;
@@ -23,18 +27,41 @@ class TSetupPackageReader;
 
 class TInstallerResources {
  public:
-  // Opens both packages and reads the script; their errors leave the constructor.
-  TInstallerResources();
+  // Opens the product package; raises what the reader raises.
+  using TProductOpener = std::function<std::unique_ptr<TSetupPackageReader>()>;
+
+  // Opens the setup package and reads the script; their errors leave the
+  // constructor. The product package, most of the setup's size, is unpacked
+  // and checked on a worker of its own meanwhile (the uninstaller's small
+  // record is read at once); OnProductDone is called on that worker when it
+  // ends, well or not. OpenProduct, when given, opens it in place of the
+  // program's "PRODUCT" resource or the uninstaller's record.
+  explicit TInstallerResources(std::function<void()> onProductDone = {}, TProductOpener openProduct = {});
   ~TInstallerResources();
   TInstallerResources(const TInstallerResources&) = delete;
   TInstallerResources& operator=(const TInstallerResources&) = delete;
 
-  // A new stream at position 0 of a packaged file: the product package first.
+  // Whether the product package's unpacking has ended, and what stopped it (null
+  // while it runs and when it went well).
+  bool ProductDone() const;
+  std::exception_ptr ProductError() const;
+  // Waits for the product package and raises what its unpacking raised. The
+  // thread that made the resources keeps serving its windows meanwhile.
+  void WaitForProduct();
+  // Whether the product package is the uninstaller's record, which makes the run an uninstallation.
+  bool IsUninstallRecord();
+
+  // A new stream at position 0 of a packaged file: the product package first
+  // (waited for).
   // Raises EInstallerInstallError "Cannot locate \"%s\" file in setup archive".
   std::unique_ptr<uxl::TStream> OpenFile(std::u16string_view name);
   // The same without a copy: a read-only view of the unpacked package that
   // must not outlive the resources. Raises as OpenFile does.
   std::unique_ptr<TByteViewStream> OpenFileView(std::u16string_view name);
+  // The setup's own files (script, languages, licences, images) are read from
+  // the setup package when it has them, without waiting for the product.
+  std::unique_ptr<uxl::TStream> OpenSetupFile(std::u16string_view name);
+  std::unique_ptr<TByteViewStream> OpenSetupFileView(std::u16string_view name);
   std::unique_ptr<uxl::TUXLStringList> LoadStrings(std::u16string_view name);
   // "File"/"Family" of the texts, default "EN".
   std::u16string GetLanguageFamily();
@@ -53,7 +80,11 @@ class TInstallerResources {
   uxl::TUXLIniFile& Language() noexcept { return *Language_; }
   const std::u16string& LanguageName() const noexcept { return LanguageName_; }
   uxl::TUXLStringList& Languages() noexcept { return *Languages_; }
-  TSetupPackageReader& ProductPackage() noexcept { return *ProductPackage_; }
+  // Waits as WaitForProduct does.
+  TSetupPackageReader& ProductPackage() {
+    WaitForProduct();
+    return *ProductPackage_;
+  }
   TSetupPackageReader& SetupPackage() noexcept { return *SetupPackage_; }
   TInstallerScript& Script() noexcept { return *Script_; }
   const std::u16string& DesktopDir() const noexcept { return DesktopDir_; }
@@ -68,6 +99,12 @@ class TInstallerResources {
   std::u16string LanguageName_;
   std::unique_ptr<uxl::TUXLStringList> Languages_;
   std::unique_ptr<TSetupPackageReader> ProductPackage_;
+  // Set by the worker before it ends; read once the future is ready.
+  std::shared_future<void> ProductUnpacked_;
+  bool ProductIsRecord_ = false;
+  std::thread::id OwnerThread_;
+  // Joined before the reader it fills goes.
+  std::jthread ProductWorker_;
   std::unique_ptr<TSetupPackageReader> SetupPackage_;
   std::u16string DesktopDir_;
   std::u16string ProgramFilesDir_;

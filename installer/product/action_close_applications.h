@@ -27,6 +27,8 @@ class TInstallerActionCloseApplications : public TInstallerAction {
   void Execute() override;
   // Ends the wait of Execute at once (any thread).
   void Cancel() override;
+  // Closes windows only; its pause is spent while the product unpacks.
+  bool NeedsProductFiles() const override { return false; }
 
  private:
   // Asks the first window of each class to close; true when any existed.

@@ -5,6 +5,9 @@
 #include "installer/core/installer.h"
 #include "installer/core/language_choice.h"
 #include "installer/core/resources.h"
+#include "installer/package/package.h"
+#include "installer/package/reader.h"
+#include "installer/package/view_stream.h"
 #include "installer/script/installer_script.h"
 #include "tests/support/test_support.h"
 #include "uxl/fileformats/ini_file.h"
@@ -14,13 +17,19 @@
 #include "uxl/text/stream.h"
 #include "uxl/text/text_io.h"
 #include "uxl/text/utf.h"
+#include "uxl/utils/win32/common.h"
 #include "uxl/utils/win32/filesystem.h"
 #include "uxl/utils/win32/shell.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine_test {
@@ -259,6 +268,94 @@ TEST_F(EngineExtractTargets, FolderThatCannotBeMadeIsAnInstallError) {
   } catch (const EInstallerInstallError& e) {
     EXPECT_EQ(e.Message(), u"The folder " + folder + u" could not be created.");
   }
+}
+
+// The product package opened through OpenProduct on the resources' worker:
+// the test program's own, once the test lets it, or a damaged one.
+class ProductUnpacking : public ::testing::Test {
+ protected:
+  std::atomic<bool> Released{false};
+  std::atomic<int> Told{0};
+
+  TInstallerResources::TProductOpener HeldBack() {
+    return [this] {
+      // Released by the test, or after 10 s so that a test that fails cannot hang.
+      for (int i = 0; i < 10000 && !Released; ++i) ::Sleep(1);
+      return std::make_unique<TSetupPackageReader>(::GetModuleHandleW(nullptr), u"PRODUCT");
+    };
+  }
+  std::function<void()> Tell() {
+    return [this] { ++Told; };
+  }
+  bool ToldOnce() {
+    for (int i = 0; i < 5000 && Told == 0; ++i) ::Sleep(1);
+    return Told == 1;
+  }
+};
+
+TEST_F(ProductUnpacking, TheSetupsOwnFilesDoNotWaitWhatNeedsTheProductDoes) {
+  TInstallerResources resources(Tell(), HeldBack());
+  EXPECT_EQ(resources.Script().GetSetting(u"ProductName"), u"Vesk Test");
+  EXPECT_EQ(resources.Languages().Count(), 4);
+  resources.LoadLanguage(u"German.lng");
+  EXPECT_EQ(resources.GetLanguageFamily(), u"DE");
+  EXPECT_EQ(ReadAll(*resources.GetLicenseStream()), "{\\rtf1 Licence of the engine tests.}\n");
+  EXPECT_FALSE(resources.ProductDone());
+  EXPECT_EQ(Told, 0);
+
+  // Another thread that needs a product file waits for it, then has the product's copy.
+  auto shared = std::async(std::launch::async, [&] { return ReadAll(*resources.OpenFile(u"Shared.txt")); });
+  EXPECT_EQ(shared.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+  Released = true;
+  EXPECT_EQ(shared.get(), ProductShared);
+  EXPECT_TRUE(resources.ProductDone());
+  EXPECT_EQ(resources.ProductError(), nullptr);
+  EXPECT_TRUE(ToldOnce());
+}
+
+TEST_F(ProductUnpacking, TheThreadOfTheWindowsServesThemWhileItWaits) {
+  TInstallerResources resources(Tell(), HeldBack());
+  bool servedWhileUnpacking = false;
+  const uxl::win::UniqueWindow window = uxl::CreateUtilityWindow(
+      u"TProductUnpackingTest", u"", true, [&](UINT message, WPARAM, LPARAM, LRESULT& result) {
+        if (message != WM_USER) return false;
+        servedWhileUnpacking = !resources.ProductDone();
+        Released = true;
+        result = 0;
+        return true;
+      });
+  ::PostMessageW(window.get(), WM_USER, 0, 0);
+  resources.WaitForProduct();
+  EXPECT_TRUE(servedWhileUnpacking);
+  EXPECT_TRUE(resources.ProductPackage().Exists(u"Shared.txt"));
+}
+
+TEST_F(ProductUnpacking, ADamagedProductIsRaisedToEveryoneWhoNeedsIt) {
+  TInstallerResources resources(Tell(), [&]() -> std::unique_ptr<TSetupPackageReader> {
+    for (int i = 0; i < 10000 && !Released; ++i) ::Sleep(1);
+    throw ESetupPackageReadError();
+  });
+  EXPECT_EQ(ReadAll(*resources.OpenSetupFile(u"SetupOnly.txt")), "Only in the setup package.\n");
+  auto waiting = std::async(std::launch::async, [&] { resources.WaitForProduct(); });
+  Released = true;
+  const std::vector<std::pair<const char*, std::function<void()>>> needs = {
+      {"another thread", [&] { waiting.get(); }},
+      {"this thread", [&] { resources.WaitForProduct(); }},
+      {"a product file", [&] { resources.OpenFile(u"Shared.txt"); }},
+      // The product comes first: without it no file can be looked up.
+      {"a file of the setup package", [&] { resources.OpenFileView(u"SetupOnly.txt"); }},
+  };
+  for (const auto& [name, need] : needs) {
+    SCOPED_TRACE(name);
+    try {
+      need();
+      ADD_FAILURE() << "no error";
+    } catch (const ESetupPackageReadError& e) {
+      EXPECT_EQ(e.Message(), u"Package was corrupted");
+    }
+  }
+  EXPECT_NE(resources.ProductError(), nullptr);
+  EXPECT_TRUE(ToldOnce());
 }
 
 }  // namespace
