@@ -6,6 +6,7 @@
 #include "tests/e2e/faults_support.h"
 #include "tests/support/display_test.h"
 #include "tests/support/test_support.h"
+#include "tests/support/win32/ui_automation.h"
 #include "uxl/sys/win32/handles.h"
 #include "uxl/sys/win32/win.h"
 #include "uxl/text/utf.h"
@@ -13,11 +14,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
 namespace e2e {
 namespace {
+
+using namespace std::chrono_literals;
+namespace ui = vesk_test::ui;
 
 struct TDamage {
   const char* Name;
@@ -91,6 +96,31 @@ VESK_DISPLAY_TEST(FaultsDamagedPackage, TheSetupBoxSaysThePackageWasCorrupted) {
     const vesk_test::ui::TDialogInfo box = faults::AnswerBox(run, u"OK");
     EXPECT_EQ(uxl::text::ToUtf8(box.Text), "Package was corrupted");
     EXPECT_EQ(uxl::text::ToUtf8(box.Caption), "Setup");
+    EXPECT_EQ(run.Wait(30000), 1);
+    EXPECT_EQ(faults::FolderEntries(scratch.Path()), std::vector<std::u16string>{u"VeskSetup.exe"});
+  }
+}
+
+// A run with the wizard: the product package is checked while the language
+// window is shown; the box comes over that window, which closes with it.
+VESK_DISPLAY_TEST(FaultsDamagedPackage, AWizardRunSaysSoOverItsFirstWindowAndCloses) {
+  for (const TDamage& damage : {Damages[1], Damages[3]}) {
+    SCOPED_TRACE(damage.Name);
+    vesk_test::ScratchDir scratch;
+    const std::u16string setup = DamagedCopy(scratch.Path(), damage);
+    ASSERT_FALSE(setup.empty());
+    const faults::TStarted run = faults::Start(setup, u"\"" + setup + u"\"", scratch.Path());
+    ASSERT_TRUE(run);
+    const HWND box = ui::WaitForDialog(run.Id, 30000ms);
+    ASSERT_NE(box, nullptr) << "no box";
+    const ui::TDialogInfo info = ui::ReadDialog(box);
+    EXPECT_EQ(uxl::text::ToUtf8(info.Text), "Package was corrupted");
+    EXPECT_EQ(uxl::text::ToUtf8(info.Caption), "Setup");
+    const HWND language = ui::WaitForWindow(run.Id, u"TUXLLanguageDialog", 0ms);
+    ASSERT_NE(language, nullptr) << "the box came without the language window";
+    EXPECT_TRUE(::IsWindowVisible(language));
+    EXPECT_EQ(::GetWindow(box, GW_OWNER), language) << "the box is not over the language window";
+    EXPECT_TRUE(ui::PressButton(box, u"OK"));
     EXPECT_EQ(run.Wait(30000), 1);
     EXPECT_EQ(faults::FolderEntries(scratch.Path()), std::vector<std::u16string>{u"VeskSetup.exe"});
   }
