@@ -44,7 +44,6 @@ payload_files=$(find "$bench/payload/product" -type f | wc -l)
 close_ms=$(grep -o 'PauseMs = [0-9]*' "$root/installer/product/action_close_applications.h" | grep -o '[0-9]*$')
 shell_ms=$(sed -n '/^void ShellNotifyAssociationsChanged/,/^}/p' "$root/uxl/utils/win32/shell.cpp" |
   grep -o 'Sleep([0-9]*)' | grep -o '[0-9]*')
-pause_ms=$((close_ms + shell_ms))
 
 results="$(mktemp)"
 trap 'rm -f "$results"; "$root/scripts/wine-prefix.sh" "$prefix_dir" win10 --stop' EXIT
@@ -62,26 +61,43 @@ measure() {  # kind, folder name, command...
   rm -rf "${drive:?}/$dest"
 }
 
+# Windows need a display: the first-window probes run in the display prefix of
+# the same folder (its own wineserver, on an Xvfb of its own).
+VESK_WINE_DISPLAY=1 "$root/scripts/wine-prefix.sh" "$prefix_dir"
+first_window() {  # program
+  (
+    export VESK_WINE_DISPLAY=1
+    # shellcheck source=wine-env.sh
+    source "$root/scripts/wine-env.sh" "$prefix_dir"
+    "$VESK_WINE64" "$run" /FIRSTWINDOW "$1" 2>&1 | tr -d '\r' | tr '\n' ' '
+  )
+}
+
 mkdir -p "$drive"
 for i in $(seq "$rounds"); do
   echo "== round $i of $rounds"
   measure ours "ours" "$ours" "/AUTO=C:\\bench\\ours" /SILENT
   measure nsis "nsis" "$nsis" /S "/D=C:\\bench\\nsis"
   measure floor "floor" "$floor" "$package" "C:\\bench\\floor"
+  # The first window a person sees (ours: the language window; NSIS: its
+  # first page), the program ended there before it writes anything.
+  echo "window_ours $(first_window "$ours")" >>"$results"
+  echo "window_nsis $(first_window "$nsis")" >>"$results"
   # A start-up probe stops after the installer object is made: nothing is written.
   echo "startup $("$VESK_WINE64" "$(winpath "$bench/vesk_bench_startup.exe")" "/AUTO=C:\\bench\\startup" /SILENT 2>&1 | tr -d '\r' | tr '\n' ' ')" >>"$results"
 done
 
-python3 - "$results" "$pause_ms" "$payload_bytes" "$payload_files" <<'PY'
+python3 - "$results" "$close_ms" "$shell_ms" "$payload_bytes" "$payload_files" <<'PY'
 import re, statistics, sys
-path, pause, payload, files = sys.argv[1], float(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+path, close, shell, payload, files = (sys.argv[1], float(sys.argv[2]), float(sys.argv[3]), int(sys.argv[4]),
+                                      int(sys.argv[5]))
 runs = {}
 for line in open(path):
     parts = line.split()
     if not parts:
         continue
     values = dict(re.findall(r"(\w+)=([\d.]+)", line))
-    if parts[0] != "startup":
+    if parts[0] in ("ours", "nsis", "floor"):
         values["installed"] = parts[1]
     runs.setdefault(parts[0], []).append({k: float(v) for k, v in values.items()})
 
@@ -95,18 +111,24 @@ for kind in ("ours", "nsis", "floor"):
     if bad:
         print(f"WARNING: {len(bad)} {kind} run(s) failed or installed fewer than {files} files")
 ours_raw = med("ours", "wall_ms")
+# The pause of closing running copies overlaps the unpacking: only what it
+# lasts beyond the decode (the floor's, the same stream) is the user's wait.
+pause = shell + max(0.0, close - med("floor", "decode_ms"))
 ours = ours_raw - pause
 nsis = med("nsis", "wall_ms")
 floor_work = med("floor", "decode_ms") + med("floor", "write_ms")
-print(f"median wall ms: ours {ours_raw:.0f} raw, {ours:.0f} without the prescribed pauses of {pause:.0f} ms; "
+print(f"median wall ms: ours {ours_raw:.0f} raw, {ours:.0f} without the prescribed pauses ({pause:.0f} ms of the user's wait); "
       f"NSIS {nsis:.0f}; floor {med('floor', 'wall_ms'):.0f} process, {floor_work:.0f} decode+write "
       f"(decode {med('floor', 'decode_ms'):.0f}, write {med('floor', 'write_ms'):.0f})")
-print(f"ratio ours/NSIS {ours / nsis:.2f} (target <= 0.75; raw {ours_raw / nsis:.2f})")
+print(f"ratio ours/NSIS {ours / nsis:.2f} (target <= 0.75); raw, as the user waits {ours_raw / nsis:.2f} "
+      f"(target <= 0.85)")
 print(f"ratio ours/floor {ours / floor_work:.2f} (target <= 1.30; raw {ours_raw / floor_work:.2f})")
 print(f"ratio floor/NSIS {floor_work / nsis:.2f}")
-print(f"start-up to the end of TInstaller construction: {med('startup', 'startup_ms'):.0f} ms "
+print(f"start-up to the product package unpacked: {med('startup', 'startup_ms'):.0f} ms "
       f"(construction {med('startup', 'construct_ms'):.0f} ms); bare decode {med('floor', 'decode_ms'):.0f} ms; "
       f"ratio {med('startup', 'startup_ms') / med('floor', 'decode_ms'):.2f}")
+print(f"first visible window: ours (language window) {med('window_ours', 'window_ms'):.0f} ms, "
+      f"NSIS {med('window_nsis', 'window_ms'):.0f} ms (target: ours <= 300 ms)")
 mb = payload / 1048576
 for kind in ("ours", "nsis", "floor"):
     peak = med(kind, "peak_kb") / 1024

@@ -124,12 +124,12 @@ int wmain() {
   try {
     auto object = std::make_unique<installer::TInstaller>(uxl::TUXLCommandLineProcessor::GetParams());
     timeline.Mark("installer object made");
-    object->Resources().LoadLanguage();
+    object->Resources().LoadLanguage(u"English.lng");
     object->AddListener(&timeline);
     timeline.Mark("language loaded, worker starts");
     object->Start(true);
     timeline.Mark("worker ended");
-    object->RunFinishActions();
+    object->RunFinishActions([](std::u16string_view, std::u16string_view) { return true; });
     timeline.Mark("finish actions done");
     // The extraction's own work per file, without the disk.
     const installer::TInstallerScriptGroup& components = object->Resources().Script().Components;

@@ -1,12 +1,14 @@
 // vesk_bench_startup.exe [SWITCHES]: the engine with the benchmark's
-// packages, stopped right after the installer object is made. Prints the time
-// from the creation of the process to the end of that construction (opening
-// and decoding both packages, parsing the script) as
+// packages, stopped once the installer object is made and the product package
+// (unpacked on a worker meanwhile) is ready. Prints the time from the creation
+// of the process to then, and how long the construction itself took (the setup
+// package, the script, the window) as
 //   startup_ms=<ms> construct_ms=<ms>
 // A separate program, so that the shipped one carries no timing switch.
 
 #include "bench/win32/bench_clock.h"
 #include "installer/core/installer.h"
+#include "installer/core/resources.h"
 #include "installer/product/product_module.h"
 #include "uxl/sys/win32/win.h"
 #include "uxl/utils/command_line.h"
@@ -30,8 +32,10 @@ int wmain() {
   const double begin = NowMs();
   try {
     auto object = std::make_unique<installer::TInstaller>(uxl::TUXLCommandLineProcessor::GetParams());
+    const double constructed = NowMs();
+    object->Resources().WaitForProduct();
     const double end = NowMs();
-    std::printf("startup_ms=%.1f construct_ms=%.1f\n", end - FileTimeMs(created), end - begin);
+    std::printf("startup_ms=%.1f construct_ms=%.1f\n", end - FileTimeMs(created), constructed - begin);
   } catch (const uxl::Exception& e) {
     std::fprintf(stderr, "vesk_bench_startup: %s\n", e.what());
     return 1;
