@@ -231,7 +231,12 @@ bool TInstaller::ReportProductFailure() {
   if (ProductFailureReported_) return true;
   ProductFailureReported_ = true;
   // A run already going stops at once: the pause of an action ends, and the
-  // actions that need the product's files raise the same error.
+  // actions that need the product's files raise the same error. The windows
+  // hear no more of it: they close after the box.
+  {
+    std::lock_guard<std::recursive_mutex> lock(Lock_);
+    Listeners_.clear();
+  }
   if (Thread_) Thread_->Terminate();
   std::u16string message = u"Unknown error";
   try {
