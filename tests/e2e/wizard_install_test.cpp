@@ -323,6 +323,7 @@ VESK_DISPLAY_TEST_F(Wizard, CancelDuringTheRunShowsTheCancelLineAndFails) {
       cancelLine = true;
   EXPECT_TRUE(cancelLine);
   EXPECT_FALSE(Find(form, u"Start Vesk now").Handle) << "run actions offered after a failed run";
+  ui::SavePng(ui::CaptureClient(form), vesk_test::ResultPath(u"wizard-cancelled.png"));
   ui::BringToFront(form);
   ASSERT_TRUE(ui::PressKeys(u"Enter"));
   EXPECT_EQ(Program.Wait(30000), 1);
