@@ -95,9 +95,9 @@ void TUXLControl::CreateHandle(HWND parent, TScaleFactor scale, int id) {
 }
 
 HWND TUXLControl::MakeWindow(HWND parent, const RECT& pixels, int id) {
-  const TWindowSpec spec = WindowSpec();
-  const DWORD style = WS_CHILD | spec.Style | (Visible_ ? WS_VISIBLE : 0) | (Enabled_ ? 0 : WS_DISABLED);
-  return ::CreateWindowExW(spec.ExStyle, spec.ClassName, W(Caption_), style, pixels.left, pixels.top,
+  const TWindowKind kind = WindowKind();
+  const DWORD style = WS_CHILD | kind.Style | (Visible_ ? WS_VISIBLE : 0) | (Enabled_ ? 0 : WS_DISABLED);
+  return ::CreateWindowExW(kind.ExStyle, kind.ClassName, W(Caption_), style, pixels.left, pixels.top,
                            pixels.right, pixels.bottom, parent,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, this);
 }
@@ -195,7 +195,7 @@ void TUXLCustomControl::SetColors(COLORREF text, COLORREF background) {
   if (Handle()) ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-TUXLControl::TWindowSpec TUXLCustomControl::WindowSpec() const {
+TUXLControl::TWindowKind TUXLCustomControl::WindowKind() const {
   static const ATOM atom =
       RegisterWindowClass({u"TUXLCustomControl", CS_DBLCLKS, IDC_ARROW, 0}, &StaticWindowProc);
   static_cast<void>(atom);

@@ -92,13 +92,13 @@ class TUXLControl {
   virtual bool Notify(NMHDR& header, LRESULT& result);
 
  protected:
-  struct TWindowSpec {
+  struct TWindowKind {
     const wchar_t* ClassName;
     DWORD Style;
     DWORD ExStyle = 0;
   };
-  virtual TWindowSpec WindowSpec() const = 0;
-  // Makes the window at Pixels (left, top, width, height) from WindowSpec;
+  virtual TWindowKind WindowKind() const = 0;
+  // Makes the window at Pixels (left, top, width, height) from WindowKind;
   // a control around another toolkit window makes that one instead.
   virtual HWND MakeWindow(HWND parent, const RECT& pixels, int id);
   // After the window exists and has its caption, font and state.
@@ -139,7 +139,7 @@ class TUXLWindowControl : public TUXLControl {
   const TWindow& Window() const noexcept { return Window_; }
 
  protected:
-  TWindowSpec WindowSpec() const override { return {L"", 0}; }
+  TWindowKind WindowKind() const override { return {L"", 0}; }
 
   TWindow Window_;
 };
@@ -188,7 +188,7 @@ class TUXLCustomControl : public TUXLControl {
   void WindowDestroyed() noexcept override;
 
  protected:
-  TWindowSpec WindowSpec() const override;
+  TWindowKind WindowKind() const override;
   // The window's messages; may throw (the application's handler shows it).
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   virtual void Paint(HDC dc, const RECT& client);
