@@ -113,10 +113,15 @@ class Wizard : public ::testing::Test {
     RemoveTree(DefaultFolder());
   }
 
-  // Starts the setup and waits for its form in the foreground.
-  HWND StartWizard(const std::u16string& exe, const std::u16string& parameters = u"") {
+  // Starts the setup and waits for its form in the foreground. Without
+  // /LANG the language window comes first: Enter takes the preselected one.
+  HWND StartWizard(const std::u16string& exe, const std::u16string& parameters = u"/LANG=English") {
     Program = faults::Start(exe, u"\"" + exe + u"\" " + parameters);
     if (!Program) return nullptr;
+    if (parameters.find(u"/LANG") == std::u16string::npos) {
+      const HWND language = ui::WaitForWindow(Program.Id, u"TUXLLanguageDialog", 30s);
+      if (!language || !ui::BringToFront(language) || !ui::PressKeys(u"Enter")) return nullptr;
+    }
     const HWND form = ui::WaitForWindow(Program.Id, u"TInstallerForm", 30s);
     if (form) ui::BringToFront(form);
     return form;
@@ -145,8 +150,8 @@ std::map<std::u16string, std::vector<uint8_t>> Contents(const std::u16string& fo
 }
 
 VESK_DISPLAY_TEST_F(Wizard, KeyboardWalkInstallsAsTheSilentRunAndUninstalls) {
-  const HWND form = StartWizard(Setup);
-  ASSERT_TRUE(form) << "no wizard window";
+  const HWND form = StartWizard(Setup, u"");
+  ASSERT_TRUE(form) << "no wizard window after the language window";
   ASSERT_TRUE(WaitForPage(form, u"Welcome"));
   ExpectAccessibleNames(form);
   EXPECT_TRUE(Find(form, u"Please close Vesk before you continue: Setup will close every running copy of it.")
@@ -255,9 +260,9 @@ VESK_DISPLAY_TEST_F(Wizard, KeyboardWalkInstallsAsTheSilentRunAndUninstalls) {
   }
   EXPECT_EQ(Utf8(UninstallRecord(DefaultFolder())->ReadSectionText(u"Files")), Utf8(wizardRecord));
 
-  // Uninstall.exe without switches: it restarts from the temporary folder,
+  // Uninstall.exe without /AUTO: it restarts from the temporary folder,
   // whose copy shows the uninstall and its finish page.
-  ASSERT_EQ(RunSetup(DefaultFolder() + u"Uninstall.exe", u""), 0);
+  ASSERT_EQ(RunSetup(DefaultFolder() + u"Uninstall.exe", u"/LANG=English"), 0);
   HWND uninstallForm = nullptr;
   ASSERT_TRUE(ui::WaitUntil(
       [&] { return (uninstallForm = ::FindWindowW(L"TInstallerForm", nullptr)) != nullptr; }, 30s));
