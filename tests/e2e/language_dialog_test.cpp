@@ -96,10 +96,13 @@ VESK_DISPLAY_TEST_F(LanguageDialog, ComesFirstAndTheKeyboardChoosesTheLanguageOf
       vesk_test::ResultPath(russianSystem ? u"language-dialog-english.png" : u"language-dialog-russian.png"));
   ASSERT_TRUE(ui::PressKeys(u"Enter"));
 
-  // The run goes on in the chosen language, to its box of the not yet built wizard.
-  const ui::TDialogInfo box = faults::AnswerBox(run, u"OK");
-  EXPECT_EQ(box.Caption, u"Setup");
+  // The run goes on in the chosen language to the wizard, which asks
+  // before it closes; OK ends the run before anything was installed.
+  const HWND form = ui::WaitForWindow(run.Id, u"TInstallerForm", 30000ms);
+  ASSERT_TRUE(form) << "no wizard after the language";
   EXPECT_FALSE(::IsWindow(dialog));
+  ::PostMessageW(form, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(faults::AnswerBox(run, u"#1").Handle);  // OK, whatever its language
   EXPECT_EQ(run.Wait(30000), 1);
   const char* expected = russianSystem ? "Language: English" : "Language: Russian";
   EXPECT_NE(LogText().find(expected), std::string::npos) << LogText();
@@ -108,8 +111,12 @@ VESK_DISPLAY_TEST_F(LanguageDialog, ComesFirstAndTheKeyboardChoosesTheLanguageOf
 VESK_DISPLAY_TEST_F(LanguageDialog, LangSwitchSkipsIt) {
   const faults::TStarted run = StartSetup(u"/LANG=Russian");
   ASSERT_TRUE(run);
-  const ui::TDialogInfo box = faults::AnswerBox(run, u"OK");
-  EXPECT_EQ(box.Caption, u"Setup");
+  // Straight to the wizard, whose closing question OK answers.
+  const HWND form = ui::WaitForWindow(run.Id, u"TInstallerForm", 30000ms);
+  ASSERT_TRUE(form) << "no wizard";
+  EXPECT_FALSE(ui::WaitForWindow(run.Id, u"TUXLLanguageDialog", 0ms));
+  ::PostMessageW(form, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(faults::AnswerBox(run, u"#1").Handle);  // OK, whatever its language
   EXPECT_EQ(run.Wait(30000), 1);
   EXPECT_NE(LogText().find("Language: Russian"), std::string::npos) << LogText();
 }
