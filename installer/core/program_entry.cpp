@@ -12,6 +12,7 @@
 #include "installer/core/uninstaller_launch.h"
 #include "installer/core/usage.h"
 #include "installer/ui/installer_form.h"
+#include "installer/ui/language_dialog.h"
 #include "uxl/fileformats/string_list.h"
 #include "uxl/sys/locale.h"
 #include "uxl/text/text_utils.h"
@@ -171,8 +172,7 @@ int RunSequence(const std::u16string& commandLine, const TSetupSystem& system) {
   }
 
   if (languageFile.empty())
-    // No language window yet: the preselection for the user's language decides.
-    installer.Resources().LoadLanguage(TLanguageDialog());
+    installer.Resources().LoadLanguage(&TInstallerLanguageDialog::SelectLanguageFile);
   else
     installer.Resources().LoadLanguage(languageFile);
   LogLine(u"Language: " + installer.Resources().LanguageName());

@@ -117,6 +117,14 @@ class Wizard : public ::testing::Test {
   HWND StartWizard(const std::u16string& exe, const std::u16string& parameters = u"") {
     Program = faults::Start(exe, u"\"" + exe + u"\" " + parameters);
     if (!Program) return nullptr;
+    // The language window comes first unless /LANG chose; Enter takes the
+    // preselected language (English here).
+    if (parameters.find(u"/LANG=") == std::u16string::npos) {
+      const HWND language = ui::WaitForWindow(Program.Id, u"TUXLLanguageDialog", 30s);
+      if (!language) return nullptr;
+      ui::BringToFront(language);
+      if (!ui::PressKeys(u"Enter")) return nullptr;
+    }
     const HWND form = ui::WaitForWindow(Program.Id, u"TInstallerForm", 30s);
     if (form) ui::BringToFront(form);
     return form;
@@ -240,6 +248,12 @@ VESK_DISPLAY_TEST_F(Wizard, KeyboardWalkInstallsAsTheSilentRunAndUninstalls) {
   // Uninstall.exe without switches: it restarts from the temporary folder,
   // whose copy shows the uninstall and its finish page.
   ASSERT_EQ(RunSetup(DefaultFolder() + u"Uninstall.exe", u""), 0);
+  // Its copy asks for the language first; Enter takes the preselected one.
+  HWND language = nullptr;
+  ASSERT_TRUE(ui::WaitUntil(
+      [&] { return (language = ::FindWindowW(L"TUXLLanguageDialog", nullptr)) != nullptr; }, 30s));
+  ui::BringToFront(language);
+  ASSERT_TRUE(ui::PressKeys(u"Enter"));
   HWND uninstallForm = nullptr;
   ASSERT_TRUE(ui::WaitUntil(
       [&] { return (uninstallForm = ::FindWindowW(L"TInstallerForm", nullptr)) != nullptr; }, 30s));

@@ -128,6 +128,14 @@ struct ImageListTraits {
   }
 };
 
+// Memory the shell hands out (item id lists, path strings): CoTaskMemFree.
+template <typename T>
+struct CoTaskMemoryTraits {
+  using Type = T*;
+  static Type Invalid() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { ::CoTaskMemFree(h); }
+};
+
 using UniqueFile = UniqueHandle<FileTraits>;
 using UniqueKernelHandle = UniqueHandle<KernelTraits>;
 using UniqueProcess = UniqueHandle<KernelTraits>;
@@ -149,6 +157,8 @@ using UniqueRegion = UniqueHandle<GdiObjectTraits<HRGN>>;
 using UniqueMemoryDC = UniqueHandle<MemoryDCTraits>;
 using UniqueIcon = UniqueHandle<IconTraits>;
 using UniqueImageList = UniqueHandle<ImageListTraits>;
+template <typename T>
+using UniqueCoTaskMemory = UniqueHandle<CoTaskMemoryTraits<T>>;
 
 // A window's device context (GetDC) for the object's lifetime.
 class WindowDC {

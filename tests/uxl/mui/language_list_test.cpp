@@ -1,28 +1,24 @@
-#include "tests/installer/core/engine_test_support.h"
+#include "uxl/mui/language_list.h"
 
-#include "installer/core/installer.h"
-#include "installer/core/language_list.h"
-#include "installer/core/resources.h"
+#include "uxl/fileformats/ini_file.h"
 #include "uxl/mui/localization.h"
-#include "uxl/text/utf.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace engine_test {
 namespace {
 
-using namespace installer;
+using uxl::TUXLLanguageList;
 
 struct Language {
   const char16_t* Name;
   int32_t LangId;
 };
 
-TInstallerLanguageList ListOf(const std::vector<Language>& languages) {
-  TInstallerLanguageList list;
+TUXLLanguageList ListOf(const std::vector<Language>& languages) {
+  TUXLLanguageList list;
   int data = 0;
   for (const Language& l : languages) {
     uxl::TUXLLangInfo info;
@@ -33,14 +29,14 @@ TInstallerLanguageList ListOf(const std::vector<Language>& languages) {
   return list;
 }
 
-std::vector<std::u16string> Names(const TInstallerLanguageList& list) {
+std::vector<std::u16string> Names(const TUXLLanguageList& list) {
   std::vector<std::u16string> names;
   for (int i = 0; i < list.Count(); ++i) names.push_back(list.Items(i).Name);
   return names;
 }
 
 TEST(LanguageList, KeepsItemsSortedByNameWithEqualNamesInArrivalOrder) {
-  const TInstallerLanguageList list =
+  const TUXLLanguageList list =
       ListOf({{u"Russian", 1049}, {u"english", 1033}, {u"", 0}, {u"Deutsch", 1031}, {u"English", 2057}});
   EXPECT_EQ(Names(list), (std::vector<std::u16string>{u"", u"Deutsch", u"english", u"English", u"Russian"}));
   // Data stays the position the item came in with.
@@ -67,7 +63,7 @@ TEST(LanguageList, SelectsTheUsersLanguageThenEnglishThenTheFirst) {
       {{}, 1049, -1, -1},
   };
   for (const Case& c : cases) {
-    TInstallerLanguageList list = ListOf(c.Languages);
+    TUXLLanguageList list = ListOf(c.Languages);
     list.SelectDefault(c.User);
     EXPECT_EQ(list.ItemIndex(), c.ItemIndex)
         << "user " << c.User << ", " << c.Languages.size() << " languages";
@@ -77,7 +73,7 @@ TEST(LanguageList, SelectsTheUsersLanguageThenEnglishThenTheFirst) {
 }
 
 TEST(LanguageList, SelectionFollowsItsItemWhenOthersAreInsertedBeforeIt) {
-  TInstallerLanguageList list = ListOf({{u"Russian", 1049}});
+  TUXLLanguageList list = ListOf({{u"Russian", 1049}});
   list.SelectDefault(1049);
   uxl::TUXLLangInfo info;
   info.Name = u"English";
@@ -86,28 +82,32 @@ TEST(LanguageList, SelectionFollowsItsItemWhenOthersAreInsertedBeforeIt) {
   EXPECT_EQ(list.SelectedIndex(), 0);
 }
 
-// The engine test setup offers English (1033), Deutsch (1031) and two
-// dialects without a language id.
-class LanguageFiles : public TEngineTest {};
-
-TEST_F(LanguageFiles, ListsEveryLanguageFileOfTheSetupByDisplayName) {
-  TInstallerResources& resources = Make(u"/AUTO").Resources();
-  TInstallerLanguageList list;
-  list.EnumLanguages(resources);
-  EXPECT_EQ(Names(list),
-            (std::vector<std::u16string>{u"Deutsch", u"Dialect ten", u"Dialect two", u"English"}));
-  for (int i = 0; i < list.Count(); ++i) {
-    const std::u16string file = resources.Languages().Strings(list.Items(i).Data);
-    EXPECT_EQ(list.Items(i).Name == u"Deutsch", file == u"German.lng") << uxl::text::ToUtf8(file);
+// A language file's facts as the list reads them: a missing, empty or
+// damaged "Icon" is an item without a flag, never a failure.
+TEST(LanguageList, ReadsNameLanguageAndIconOfALanguageFile) {
+  struct Case {
+    const char16_t* Icon;  // null: no "Icon" key
+    std::vector<uint8_t> Bytes;
+  } const cases[] = {
+      {u"00000100FF", {0x00, 0x00, 0x01, 0x00, 0xFF}},
+      {u"0000010", {}},  // odd number of digits
+      {u"00GG0100", {}},
+      {u"", {}},
+      {nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    uxl::TUXLIniFile ini;
+    ini.WriteString(u"File", u"Name", u"Русский");
+    ini.WriteString(u"File", u"LangId", u"1049");
+    if (c.Icon) ini.WriteString(u"File", u"Icon", c.Icon);
+    TUXLLanguageList list;
+    list.AddFile(ini, 7);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Items(0).Name, u"Русский");
+    EXPECT_EQ(list.Items(0).LangId, 1049);
+    EXPECT_EQ(list.Items(0).Data, 7);
+    EXPECT_EQ(list.Items(0).Icon, c.Bytes) << (c.Icon ? "damaged or valid icon" : "no icon");
   }
-
-  struct {
-    int32_t User;
-    const char16_t* File;
-  } const cases[] = {{1031, u"German.lng"}, {1033, u"English.lng"}, {1049, u"English.lng"}};
-  for (const auto& c : cases)
-    EXPECT_EQ(SelectDefaultLanguageFile(resources, c.User), c.File) << "user " << c.User;
 }
 
 }  // namespace
-}  // namespace engine_test
