@@ -22,6 +22,11 @@ LRESULT ResultFromObject(WPARAM wParam, IUnknown* object) {
 
 }  // namespace
 
+void ReleaseAccessible(win::ComPtr<TUXLAccessible>& object) noexcept {
+  if (object) object->Disconnect();
+  object.reset();
+}
+
 LRESULT AnswerAccessible(win::ComPtr<TUXLAccessible>& object, const std::function<TUXLAccessible*()>& make,
                          HWND window, WPARAM wParam, LPARAM lParam) {
   if (static_cast<LONG>(static_cast<DWORD>(lParam)) != OBJID_CLIENT)
@@ -81,10 +86,6 @@ HRESULT TUXLAccessible::get_accName(VARIANT child, BSTR* name) {
 
 HRESULT TUXLAccessible::get_accValue(VARIANT child, BSTR* value) {
   return Text(child, value, &TUXLAccessible::Value);
-}
-
-HRESULT TUXLAccessible::get_accDescription(VARIANT child, BSTR* text) {
-  return Text(child, text, &TUXLAccessible::Description);
 }
 
 HRESULT TUXLAccessible::get_accDefaultAction(VARIANT child, BSTR* action) {

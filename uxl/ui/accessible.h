@@ -47,7 +47,7 @@ class TUXLAccessible : public IAccessible {
   HRESULT STDMETHODCALLTYPE get_accChild(VARIANT, IDispatch** child) override;
   HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override;
   HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override;
-  HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* text) override;
+  HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT, BSTR* text) override { return NoText(text); }
   HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT, BSTR* text) override { return NoText(text); }
   HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT, long* topic) override;
   HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT, BSTR* text) override { return NoText(text); }
@@ -72,7 +72,6 @@ class TUXLAccessible : public IAccessible {
   virtual long Role(long child) = 0;
   virtual std::u16string Name(long child) = 0;
   virtual std::u16string Value(long) { return {}; }
-  virtual std::u16string Description(long) { return {}; }
   // STATE_SYSTEM_* bits beyond those of the window (unavailable, invisible,
   // and focused for the object itself when it has the focus).
   virtual long State(long child) = 0;
@@ -101,6 +100,10 @@ class TUXLAccessible : public IAccessible {
   LONG References_ = 1;
   HWND Window_;
 };
+
+// Tells the control's object, if it made one, that the control is gone, and
+// lets go of it (a client may still hold it).
+void ReleaseAccessible(win::ComPtr<TUXLAccessible>& object) noexcept;
 
 // The answer to WM_GETOBJECT for the window's client area: the control's
 // object, made on first use; everything else as the system answers it.

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cwchar>
 #include <string>
-#include <type_traits>
 
 namespace uxl {
 
@@ -37,14 +36,9 @@ class TThemeApi {
 
  private:
   TThemeApi() : Module_(LoadSystemLibrary(L"uxtheme.dll")) {
-    if (!Module_) return;
-    const auto find = [this](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(
-          reinterpret_cast<void*>(::GetProcAddress(Module_.get(), name)));
-      return fn != nullptr;
-    };
-    Ready_ = find(Open, "OpenThemeData") && find(Close, "CloseThemeData") &&
-             find(Draw, "DrawThemeBackground") && find(PartSize, "GetThemePartSize");
+    const HMODULE m = Module_.get();
+    Ready_ = FindFunction(m, "OpenThemeData", Open) && FindFunction(m, "CloseThemeData", Close) &&
+             FindFunction(m, "DrawThemeBackground", Draw) && FindFunction(m, "GetThemePartSize", PartSize);
   }
 
   win::UniqueModule Module_;

@@ -80,7 +80,7 @@ TUXLFormattedLabel::TUXLFormattedLabel() = default;
 
 TUXLFormattedLabel::~TUXLFormattedLabel() {
   DestroyHandle();
-  if (Accessible_) Accessible_->Disconnect();
+  ReleaseAccessible(Accessible_);
 }
 
 void TUXLFormattedLabel::Create(HWND parent, const RECT& bounds, UINT_PTR id) {
@@ -247,8 +247,7 @@ void TUXLFormattedLabel::FocusLink(std::optional<size_t> link) {
 }
 
 void TUXLFormattedLabel::Destroyed() noexcept {
-  if (Accessible_) Accessible_->Disconnect();
-  Accessible_.reset();
+  ReleaseAccessible(Accessible_);
 }
 
 LRESULT TUXLFormattedLabel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -6,7 +6,6 @@
 #include <wincodec.h>
 
 #include <string>
-#include <type_traits>
 
 namespace uxl {
 
@@ -55,18 +54,16 @@ class TGdiPlus {
 
  private:
   TGdiPlus() : Module_(LoadSystemLibrary(L"gdiplus.dll")) {
-    if (!Module_) return;
-    const auto find = [this](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(
-          reinterpret_cast<void*>(::GetProcAddress(Module_.get(), name)));
-      return fn != nullptr;
-    };
+    const HMODULE m = Module_.get();
     Startup startup = nullptr;
-    if (!find(startup, "GdiplusStartup") || !find(CreateGraphics, "GdipCreateFromHDC") ||
-        !find(CreateBitmap, "GdipCreateBitmapFromScan0") ||
-        !find(SetInterpolationMode, "GdipSetInterpolationMode") ||
-        !find(SetPixelOffsetMode, "GdipSetPixelOffsetMode") || !find(DrawImage, "GdipDrawImageRectI") ||
-        !find(DisposeImage, "GdipDisposeImage") || !find(DeleteGraphics, "GdipDeleteGraphics"))
+    if (!FindFunction(m, "GdiplusStartup", startup) ||
+        !FindFunction(m, "GdipCreateFromHDC", CreateGraphics) ||
+        !FindFunction(m, "GdipCreateBitmapFromScan0", CreateBitmap) ||
+        !FindFunction(m, "GdipSetInterpolationMode", SetInterpolationMode) ||
+        !FindFunction(m, "GdipSetPixelOffsetMode", SetPixelOffsetMode) ||
+        !FindFunction(m, "GdipDrawImageRectI", DrawImage) ||
+        !FindFunction(m, "GdipDisposeImage", DisposeImage) ||
+        !FindFunction(m, "GdipDeleteGraphics", DeleteGraphics))
       return;
     // GdiplusStartupInput: version 1, no debug callback, its own background thread.
     struct {

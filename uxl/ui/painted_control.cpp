@@ -22,7 +22,7 @@ TUXLPaintedControl::~TUXLPaintedControl() {
   // Derived controls destroy their window first, while their painting and
   // accessible object still exist; this is for one that did not.
   DestroyHandle();
-  if (Accessible_) Accessible_->Disconnect();
+  ReleaseAccessible(Accessible_);
 }
 
 void TUXLPaintedControl::CreateControl(std::u16string_view className, HWND parent, const RECT& bounds,
@@ -61,8 +61,7 @@ void TUXLPaintedControl::Invalidate() const noexcept {
 }
 
 void TUXLPaintedControl::Destroyed() noexcept {
-  if (Accessible_) Accessible_->Disconnect();
-  Accessible_.reset();
+  ReleaseAccessible(Accessible_);
 }
 
 LRESULT TUXLPaintedControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

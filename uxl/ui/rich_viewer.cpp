@@ -50,7 +50,7 @@ DWORD CALLBACK ReadStream(DWORD_PTR cookie, LPBYTE buffer, LONG requested, LONG*
 }
 
 bool IsDark(const TUXLPalette& palette) noexcept {
-  const COLORREF c = palette.Background;
+  const COLORREF c = palette.Field;
   return GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114 < 128 * 1000;
 }
 
@@ -147,7 +147,7 @@ void TUXLRichViewer::Stream(UINT format, const std::function<size_t(void*, size_
 void TUXLRichViewer::SetPalette(const TUXLPalette& palette) {
   Palette_ = palette;
   if (!Inner_) return;
-  ::SendMessageW(Inner_.get(), EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(Palette_.Background));
+  ::SendMessageW(Inner_.get(), EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(Palette_.Field));
   ApplyTextColor();
   ::InvalidateRect(Inner_.get(), nullptr, TRUE);
 }

@@ -63,7 +63,7 @@ class TUXLRichViewer : public TUXLWindow {
   void SetText(std::u16string_view text);
   std::u16string Text() const;
 
-  // Background and default text colour from the scheme's palette.
+  // The field and default text colours of the scheme's palette.
   void SetPalette(const TUXLPalette& palette);
   void SetFont(HFONT font);
 

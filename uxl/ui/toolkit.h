@@ -14,6 +14,14 @@ namespace uxl {
 // current folder (a setup is started from download folders full of planted DLLs).
 win::UniqueModule LoadSystemLibrary(const wchar_t* name) noexcept;
 
+// Looks the function `name` up in a loaded library (one the program does not
+// import); false, and a null function, when it is not there.
+template <typename F>
+bool FindFunction(HMODULE module, const char* name, F& function) noexcept {
+  function = module ? reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(module, name))) : nullptr;
+  return function != nullptr;
+}
+
 class TUXLToolkit {
  public:
   // Loads the common controls and the rich edit control, registers their

@@ -14,9 +14,9 @@ class TValidationAccessible final : public TUXLAccessible {
       : TUXLAccessible(label->Handle()), Label_(label) {}
 
  protected:
-  long Role(long) override { return ROLE_SYSTEM_STATICTEXT; }
+  // An alert: the system names the role in the user's language.
+  long Role(long) override { return ROLE_SYSTEM_ALERT; }
   std::u16string Name(long) override { return Label_->Caption(); }
-  std::u16string Description(long) override { return u"Warning"; }
   long State(long) override { return STATE_SYSTEM_READONLY; }
 
  private:
@@ -33,11 +33,15 @@ void TUXLValidationLabel::Create(HWND parent, const RECT& bounds, UINT_PTR id) {
   CreateControl(u"TUXLValidationLabel", parent, bounds, id, 0);
 }
 
-void TUXLValidationLabel::Changed() {
-  Invalidate();
-  // A message that appears or changes while shown is announced at once.
-  if (Handle() && ::IsWindowVisible(Handle()) && ::GetWindowTextLengthW(Handle()) > 0)
+LRESULT TUXLValidationLabel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = TUXLPaintedControl::WindowProc(message, wParam, lParam);
+  // A message that appears, or changes while shown, is announced at once;
+  // a new colour or font is not news.
+  const bool appears = message == WM_SHOWWINDOW && wParam;
+  if ((appears || message == WM_SETTEXT) && (appears || ::IsWindowVisible(Handle())) &&
+      ::GetWindowTextLengthW(Handle()) > 0)
     ::NotifyWinEvent(EVENT_SYSTEM_ALERT, Handle(), OBJID_CLIENT, CHILDID_SELF);
+  return result;
 }
 
 void TUXLValidationLabel::Paint(HDC dc, const RECT& client) {

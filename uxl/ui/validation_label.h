@@ -1,8 +1,8 @@
 #pragma once
 // The message beside an input that is not right yet: the system's warning
 // icon and the text in the palette's warning colour, word-wrapped. Screen
-// readers read it as text described as a warning, and are alerted when it
-// appears or changes while shown.
+// readers read it as an alert, announced when it appears or changes while
+// shown.
 //
 //   TUXLValidationLabel warning;
 //   warning.Create(page, {28, 120, 560, 32});
@@ -21,7 +21,7 @@ class TUXLValidationLabel : public TUXLPaintedControl {
  protected:
   void Paint(HDC dc, const RECT& client) override;
   TUXLAccessible* MakeAccessible() override;
-  void Changed() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   win::UniqueIcon Icon_;

@@ -88,7 +88,7 @@ struct TGalleryControl {
 };
 constexpr TGalleryControl kGalleryControls[] = {
     {100, u"Destination folder:", true},
-    {101, nullptr, false},  // edit
+    {101, u"Destination folder:", false},  // an edit is named by the label before it
     {102, u"Browse...", false},
     {103, u"Remember the folder", true},
     {104, u"Normal", true},
@@ -147,7 +147,7 @@ ui::TScreenshot CaptionPart(const ui::TScreenshot& shot, int dpi) {
   return shot.Crop({glyph, 0, shot.Width, shot.Height});
 }
 
-// The licence's text in the rich viewer, left of its scroll bar.
+// The licence's text in the rich viewer (on the field colour), left of its scroll bar.
 ui::TScreenshot LicenceText(const TGalleryProgram& gallery) {
   const ui::TScreenshot viewer = ui::CaptureClient(gallery.Control(111));
   return viewer.Crop({4, 4, viewer.Width * 2 / 3, viewer.Height - 4});
@@ -167,7 +167,7 @@ void ExpectSchemeColors(const TGalleryProgram& gallery, TColorScheme scheme, int
           if (control.At(control.Width - 2, control.Height - 2) != palette.Background) return false;
         }
         return form.At(2, 2) == palette.Background &&
-               MeasureInk(LicenceText(gallery), palette.Background).Ink > 15;
+               MeasureInk(LicenceText(gallery), palette.Field).Ink > 15;
       },
       10s))
       << "the gallery does not show the " << (scheme == TColorScheme::Dark ? "dark" : "light")
@@ -202,13 +202,15 @@ std::u16string RoleText(long role) {
   return std::u16string(reinterpret_cast<const char16_t*>(text), n);
 }
 
-// The name after " state=0x..." of a line the helper prints for an accessible object.
+// The name in a line the helper prints for an accessible object: after
+// " state=0x...", before the action and the value.
 std::string AccessibleName(const std::string& line) {
   const size_t state = line.find(" state=");
   const size_t start = state == std::string::npos ? state : line.find(' ', state + 1);
   if (start == std::string::npos) return {};
   std::string name(line, start + 1);
-  if (const size_t action = name.find(" action="); action != std::string::npos) name.resize(action);
+  for (const char* after : {" action=", " value="})
+    if (const size_t at = name.find(after); at != std::string::npos) name.resize(at);
   return name;
 }
 
@@ -272,7 +274,7 @@ VESK_DISPLAY_TEST(GalleryProgram, ScreenReadersReadEveryCaption) {
   };
   for (const Painted& painted : {Painted{110, ROLE_SYSTEM_STATICTEXT, STATE_SYSTEM_READONLY},
                                  Painted{112, ROLE_SYSTEM_LINK, STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_LINKED},
-                                 Painted{113, ROLE_SYSTEM_STATICTEXT, STATE_SYSTEM_READONLY},
+                                 Painted{113, ROLE_SYSTEM_ALERT, STATE_SYSTEM_READONLY},
                                  Painted{114, ROLE_SYSTEM_GRAPHIC, STATE_SYSTEM_READONLY}}) {
     const std::string& line = roles[painted.Id];
     EXPECT_EQ(line.rfind("accessible 0 " + ui::EscapeValue(RoleText(painted.Role)) + " state=", 0), 0u)
@@ -301,7 +303,8 @@ VESK_DISPLAY_TEST(GalleryProgram, ALiveSchemeSwitchRepaintsIt) {
 }
 
 VESK_DISPLAY_TEST(GalleryProgram, KeyboardOnly) {
-  const ui::ScopedColorScheme light(false);
+  // In the dark, where the toolkit draws the buttons and their focus itself.
+  const ui::ScopedColorScheme dark(true);
   {
     const TGalleryProgram gallery;
     ASSERT_TRUE(gallery.Window);
@@ -315,6 +318,7 @@ VESK_DISPLAY_TEST(GalleryProgram, KeyboardOnly) {
     EXPECT_TRUE(focused(102)) << "Tab to Browse";
     ui::PressKeys(u"Tab");
     ASSERT_TRUE(focused(103)) << "Tab to the check box";
+    ui::SavePng(ui::CaptureWindow(gallery.Window), vesk_test::ResultPath(u"gallery-keyboard-dark.png"));
     // Space toggles the check box (checked at the start).
     ui::PressKeys(u"Space");
     EXPECT_TRUE(ui::WaitUntil([&] { return !ui::ReadControl(gallery.Control(103)).Checked; }, 5s)) << "Space";

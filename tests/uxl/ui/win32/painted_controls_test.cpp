@@ -81,9 +81,19 @@ class TLinkHost : public uxl::TUXLWindow {
   uxl::win::UniqueWindow Button_;
 };
 
+// Alerts raised for a window, counted on the thread that watches for them.
+std::atomic<int> Alerts = 0;
+HWND AlertWindow = nullptr;
+void CALLBACK CountAlert(HWINEVENTHOOK, DWORD, HWND window, LONG, LONG, DWORD, DWORD) {
+  if (window == AlertWindow) ++Alerts;
+}
+
 VESK_DISPLAY_TEST(LinkLabel, TheMouseTheKeyboardAndScreenReadersReachTheHandler) {
   const uxl::win::ScopedComInit com;
   TLinkHost host;
+  AlertWindow = host.Warning.Handle();
+  const HWINEVENTHOOK hook = ::SetWinEventHook(EVENT_SYSTEM_ALERT, EVENT_SYSTEM_ALERT, nullptr, &CountAlert,
+                                               ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
   std::thread driver([&] {
     const uxl::win::ScopedComInit driverCom;
     [&] {
@@ -115,14 +125,26 @@ VESK_DISPLAY_TEST(LinkLabel, TheMouseTheKeyboardAndScreenReadersReachTheHandler)
       const auto warning = ui::ReadAccessible(host.Warning.Handle());
       ASSERT_TRUE(warning);
       EXPECT_EQ(warning->Name, u"The folder is not empty.");
-      EXPECT_EQ(warning->Role, ROLE_SYSTEM_STATICTEXT);
+      EXPECT_EQ(warning->Role, ROLE_SYSTEM_ALERT);
       ui::PressKeys(u"Tab");
       EXPECT_TRUE(ui::WaitUntil([&] { return ui::ReadControl(host.Button()).Focused; }, 5s));
+
+      // A new message is announced as an alert; a new font is not news.
+      const int before = Alerts;
+      ::SendMessageW(host.Warning.Handle(), WM_SETTEXT, 0,
+                     reinterpret_cast<LPARAM>(L"The folder is too long."));
+      EXPECT_TRUE(ui::WaitUntil([&] { return Alerts == before + 1; }, 5s)) << "no alert for a new message";
+      ::SendMessageW(host.Warning.Handle(), WM_SETFONT, 0, TRUE);
+      ::SendMessageW(host.Warning.Handle(), WM_SETTEXT, 0,
+                     reinterpret_cast<LPARAM>(L"The folder is too long."));
+      EXPECT_TRUE(ui::WaitUntil([&] { return Alerts >= before + 2; }, 5s));
+      EXPECT_EQ(Alerts, before + 2) << "the font change was announced";
     }();
     ::PostMessageW(host.Handle(), WM_CLOSE, 0, 0);
   });
   uxl::RunMessageLoop();
   driver.join();
+  if (hook) ::UnhookWinEvent(hook);
 }
 
 }  // namespace

@@ -188,6 +188,17 @@ VESK_DISPLAY_TEST(RichViewer, ShowsTheTextAndAClickedLinkReachesTheHandler) {
         ui::PressKeys(u"Tab");
         EXPECT_TRUE(ui::WaitUntil([&] { return ui::ReadControl(host.After()).Focused; }, 5s))
             << "Tab stays in the text";
+
+        // Disabled (as a summary is shown), it shows the text and takes no
+        // click: the system sends no input below a disabled window. The click
+        // on the link, then one on Before, which is served after it.
+        host.OnWindowThread([&] { ::EnableWindow(host.Viewer.Handle(), FALSE); });
+        ui::Click(inner, point.x + 2, point.y + 6);
+        ui::Click(host.Before());
+        ASSERT_TRUE(ui::WaitUntil([&] { return ui::ReadControl(host.Before()).Focused; }, 5s));
+        EXPECT_EQ(host.Clicked().size(), 1u) << "a disabled viewer opened a link";
+        EXPECT_GT(InkPixels(ui::CaptureClient(inner)), 100) << "a disabled viewer hides its text";
+        ui::SavePng(ui::CaptureWindow(host.Handle()), vesk_test::ResultPath(u"rich-viewer-disabled.png"));
       });
   EXPECT_NE(text.find(u"Licence"), std::u16string::npos);
 }
