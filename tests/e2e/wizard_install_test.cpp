@@ -54,8 +54,18 @@ HWND VisiblePage(HWND form) {
   return nullptr;
 }
 
-bool WaitForPage(HWND form, std::u16string_view title, std::chrono::milliseconds timeout = 20s) {
-  return ui::WaitUntil([&] { return ui::TextOf(VisiblePage(form)).starts_with(title); }, timeout);
+::testing::AssertionResult WaitForPage(HWND form, std::u16string_view title,
+                                       std::chrono::milliseconds timeout = 20s) {
+  if (ui::WaitUntil([&] { return ui::TextOf(VisiblePage(form)).starts_with(title); }, timeout))
+    return ::testing::AssertionSuccess();
+  // What stands there instead, and any box in front of it.
+  std::string shown = Utf8(ui::TextOf(VisiblePage(form)));
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(form, &process);
+  for (const HWND window : ui::TopLevelWindows(process))
+    if (window != form && ::IsWindowVisible(window)) shown += " | " + ui::FormatDialog(ui::ReadDialog(window));
+  ui::SavePng(ui::CaptureClient(form), vesk_test::ResultPath(u"wizard-not-" + std::u16string(title) + u".png"));
+  return ::testing::AssertionFailure() << "shown: " << shown << " form " << ::IsWindow(form);
 }
 
 // The visible control of the form whose text, without mnemonics, is Text.
@@ -197,7 +207,7 @@ std::map<std::u16string, std::vector<uint8_t>> Contents(const std::u16string& fo
 }
 
 VESK_DISPLAY_TEST_F(Wizard, KeyboardWalkInstallsAsTheSilentRunAndUninstalls) {
-  const HWND form = StartWizard(Setup);
+  const HWND form = StartWizard(Setup, u"/LOG=C:\\walk.log");
   ASSERT_TRUE(form) << "no wizard window";
   ASSERT_TRUE(WaitForPage(form, u"Welcome"));
   ExpectAccessibleNames(form);
@@ -378,7 +388,7 @@ VESK_DISPLAY_TEST_F(Wizard, BrowseToANewFolderAndUntickTwoBoxesInstallsExactlyTh
     if (c.Visible && IsTextBox(c)) summary = c.Text;
   EXPECT_NE(summary.find(chosen), std::u16string::npos) << Utf8(summary);
   ASSERT_TRUE(ui::PressKeys(u"Enter"));
-  ASSERT_TRUE(WaitForPage(form, u"Finished", 120s));
+  ASSERT_TRUE(WaitForPage(form, u"Finished", 120s)) << "exit code " << Program.Wait(0);
   EXPECT_TRUE(Find(form, u"Vesk has been installed").Handle);
   // Untick the start of the player, then Finish.
   const ui::TControlInfo start = Find(form, u"Start Vesk now");
