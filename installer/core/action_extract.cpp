@@ -8,12 +8,14 @@
 #include "installer/core/product_info.h"
 #include "installer/core/resources.h"
 #include "installer/package/builder.h"
+#include "installer/restore/run_journal.h"
 #include "installer/script/installer_script.h"
 #include "uxl/fileformats/ini_file.h"
 #include "uxl/sys/process.h"
 #include "uxl/text/encoding.h"
 #include "uxl/text/memory_stream.h"
 #include "uxl/utils/path.h"
+#include "uxl/utils/win32/filesystem.h"
 
 #include <string>
 
@@ -64,6 +66,8 @@ void TInstallerActionExtract::WriteUninstallData(std::u16string_view dest,
   text.SetPosition(0);
   TSetupPackageBuilder builder(SetupPackageKeySeed);
   builder.Add(text, RecordFileName);
+  // Recorded before: a save that fails half-way leaves a part of the file.
+  if (TInstallerRunJournal* journal = RunJournal()) journal->Writing(dat, uxl::FileExists(dat));
   builder.SaveToFile(dat, 4);
   LogLine(u"Wrote " + dat);
 

@@ -1,5 +1,7 @@
 #include "installer/core/application_repository.h"
 
+#include "installer/core/registry_log.h"
+#include "installer/core/rollback.h"
 #include "installer/core/run_log.h"
 #include "uxl/sys/win32/win.h"
 #include "uxl/text/text_utils.h"
@@ -48,28 +50,9 @@ std::u16string Today() {
 // there, read back.
 void LogKeyValues(HKEY key, std::u16string_view path) {
   if (!RunLogOpen()) return;
-  for (DWORD index = 0;; ++index) {
-    wchar_t name[256];
-    DWORD nameLength = 256;
-    DWORD type = 0;
-    BYTE data[2048];
-    DWORD size = sizeof data - sizeof(wchar_t);
-    if (::RegEnumValueW(key, index, name, &nameLength, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
-    std::u16string value;
-    if (type == REG_SZ || type == REG_EXPAND_SZ) {
-      value.assign(reinterpret_cast<const char16_t*>(data), size / sizeof(char16_t));
-      while (!value.empty() && value.back() == u'\0') value.pop_back();
-      value = u"\"" + value + u"\"";
-    } else if (type == REG_DWORD && size == sizeof(DWORD)) {
-      DWORD number = 0;
-      std::copy(data, data + sizeof number, reinterpret_cast<BYTE*>(&number));
-      value = uxl::IntToStr(number);
-    } else {
-      value = u"(" + uxl::IntToStr(size) + u" bytes of type " + uxl::IntToStr(type) + u")";
-    }
-    LogLine(u"Registry value HKLM\\" + std::u16string(path) + u" " +
-            std::u16string(reinterpret_cast<const char16_t*>(name), nameLength) + u" = " + value);
-  }
+  for (const auto& value : RegistryValues(key))
+    LogLine(u"Registry value HKLM\\" + std::u16string(path) + u" " + value.Name + u" = " +
+            FormatRegistryValue(value));
 }
 
 }  // namespace
@@ -92,6 +75,7 @@ bool TInstallerApplicationRepository::Register(std::u16string_view name, std::u1
                                                std::u16string_view homePage) {
   const std::u16string keyName = KeyNameOf(name);
   if (keyName.empty()) return false;
+  JournalRegistryKey(std::u16string(UninstallKey) + keyName);
   const uxl::win::UniqueKey key =
       uxl::RegistryOpenKeyWrite(HKEY_LOCAL_MACHINE, std::u16string(UninstallKey) + keyName, true);
   if (!key) return false;
@@ -119,6 +103,7 @@ bool TInstallerApplicationRepository::Register(std::u16string_view name, std::u1
 bool TInstallerApplicationRepository::Unregister(std::u16string_view name) {
   const std::u16string keyName = KeyNameOf(name);
   if (keyName.empty()) return false;
+  JournalRegistryKey(std::u16string(UninstallKey) + keyName);
   const bool deleted = uxl::RegistryDeleteKeyTree(HKEY_LOCAL_MACHINE, std::u16string(UninstallKey) + keyName);
   if (deleted) LogLine(u"Deleted the registry key HKLM\\" + std::u16string(UninstallKey) + keyName);
   return deleted;

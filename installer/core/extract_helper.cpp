@@ -1,10 +1,12 @@
 #include "installer/core/extract_helper.h"
 
 #include "installer/core/errors.h"
+#include "installer/core/file_helpers.h"
 #include "installer/core/installer.h"
 #include "installer/core/resources.h"
 #include "installer/core/run_log.h"
 #include "installer/package/view_stream.h"
+#include "installer/restore/run_journal.h"
 #include "installer/script/installer_script.h"
 #include "uxl/sys/locale.h"
 #include "uxl/sys/win32/win.h"
@@ -25,10 +27,13 @@ namespace {
 // Unbuffered: every file is written in one call from the unpacked package, so
 // a buffer would only add a copy and, per window, a read back of the target.
 bool OpenForWriting(std::u16string_view fileName, std::unique_ptr<uxl::TStream>& target) {
+  TInstallerRunJournal* journal = RunJournal();
+  const bool existed = journal && uxl::FileExists(fileName);
   try {
     target = std::make_unique<uxl::TUXLFileStream>(fileName, uxl::sys::FileAccess::Write,
                                                    uxl::sys::FileDisposition::CreateAlways,
                                                    uxl::sys::shRead | uxl::sys::shWrite);
+    if (journal) journal->Writing(fileName, existed);
     return true;
   } catch (const uxl::Exception&) {
     return false;
@@ -74,13 +79,7 @@ void TInstallerExtractHelper::ExtractFile(const TInstallerScriptFile& entry) {
 }
 
 void TInstallerExtractHelper::ForceDirectory(std::u16string_view folder) {
-  bool created = false;
-  try {
-    created = uxl::ForceDirectories(folder);
-  } catch (...) {
-    created = false;
-  }
-  if (!created) throw EInstallerInstallError(FormatText(u"E3", {folder}));
+  if (!ForceFolders(folder)) throw EInstallerInstallError(FormatText(u"E3", {folder}));
 }
 
 bool TInstallerExtractHelper::CreateTargetStream(std::u16string_view fileName, uxl::TStream& source,
@@ -93,7 +92,10 @@ bool TInstallerExtractHelper::CreateTargetStream(std::u16string_view fileName, u
 
   // A file in use can usually still be renamed; the new copy then takes its name.
   const std::u16string aside = std::u16string(fileName) + u".bak";
-  if (uxl::RenameFile(fileName, aside)) LogLine(u"Moved aside " + std::u16string(fileName) + u" -> " + aside);
+  if (uxl::RenameFile(fileName, aside)) {
+    if (TInstallerRunJournal* journal = RunJournal()) journal->Removed(fileName, aside);
+    LogLine(u"Moved aside " + std::u16string(fileName) + u" -> " + aside);
+  }
   for (;;) {
     if (OpenForWriting(fileName, target)) return true;
     int answer = 0;

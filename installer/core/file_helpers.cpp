@@ -1,6 +1,8 @@
 #include "installer/core/file_helpers.h"
 
+#include "installer/core/installer.h"
 #include "installer/core/run_log.h"
+#include "installer/restore/run_journal.h"
 #include "uxl/fileformats/string_list.h"
 #include "uxl/sys/locale.h"
 #include "uxl/sys/long_path.h"
@@ -9,6 +11,8 @@
 #include "uxl/utils/path.h"
 #include "uxl/utils/win32/common.h"
 #include "uxl/utils/win32/filesystem.h"
+
+#include <vector>
 
 namespace installer {
 
@@ -19,7 +23,28 @@ std::u16string CopyToTempFolder(std::u16string_view tempFolder, std::u16string_v
   return copy;
 }
 
+bool ForceFolders(std::u16string_view folder) {
+  std::vector<std::u16string> missing;
+  TInstallerRunJournal* journal = RunJournal();
+  if (journal) {
+    for (std::u16string f = uxl::IncludeTrailingPathDelimiter(folder);
+         f.size() > 3 && !uxl::DirectoryExists(f); f = uxl::ExtractFilePath(uxl::ExtractFileDir(f)))
+      missing.push_back(f);
+  }
+  bool made = false;
+  try {
+    made = uxl::ForceDirectories(folder);
+  } catch (...) {
+    made = false;
+  }
+  for (const auto& f : missing)
+    if (uxl::DirectoryExists(f)) journal->FolderMade(f);
+  return made;
+}
+
 void CopyFileOrRaise(std::u16string_view source, std::u16string_view target) {
+  // Recorded before: a copy that fails half-way leaves a part of the file.
+  if (TInstallerRunJournal* journal = RunJournal()) journal->Writing(target, uxl::FileExists(target));
   if (uxl::CopyFile(source, target, false)) {
     LogLine(u"Copied " + std::u16string(source) + u" -> " + std::u16string(target));
     return;
@@ -38,7 +63,9 @@ bool ScheduleDeleteOnReboot(std::u16string_view file) {
 void DeleteFileOrSchedule(std::u16string_view file) {
   if (!uxl::FileExists(file)) return;
   uxl::SetFileAttributes(file, FILE_ATTRIBUTE_NORMAL);
+  TInstallerRunJournal* journal = RunJournal();
   if (uxl::DeleteFile(file)) {
+    if (journal) journal->Removed(file);
     LogLine(u"Deleted " + std::u16string(file));
     return;
   }
@@ -47,6 +74,7 @@ void DeleteFileOrSchedule(std::u16string_view file) {
   const std::u16string aside = uxl::GetTempFileName(u"delete");
   if (uxl::FileExists(aside)) uxl::DeleteFile(aside);
   if (uxl::RenameFile(file, aside)) {
+    if (journal) journal->Removed(file, aside);
     LogLine(u"In use, moved aside " + std::u16string(file) + u" -> " + aside);
     ScheduleDeleteOnReboot(aside);
   } else {

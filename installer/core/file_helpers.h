@@ -14,6 +14,9 @@ namespace installer {
 // Copies File into TempFolder (which ends with "\"), marks the copy for
 // deletion at the next system start and returns its path. Raises as CopyFileOrRaise.
 std::u16string CopyToTempFolder(std::u16string_view tempFolder, std::u16string_view file);
+// Makes Folder with its parents; the ones made are recorded in the run's
+// journal, so that undoing a failed run removes them. False when it cannot.
+bool ForceFolders(std::u16string_view folder);
 // Copies, overwriting Target; raises uxl::EOSError whose message ends with "Source -> Target".
 void CopyFileOrRaise(std::u16string_view source, std::u16string_view target);
 // Asks the system to delete File when it next starts.

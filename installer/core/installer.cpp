@@ -8,6 +8,7 @@
 #include "installer/core/run_log.h"
 #include "installer/core/spawn.h"
 #include "installer/package/reader.h"
+#include "installer/restore/run_journal.h"
 #include "installer/script/installer_script.h"
 #include "uxl/fileformats/ini_file.h"
 #include "uxl/fileformats/string_list.h"
@@ -30,11 +31,20 @@ void AddError(std::u16string_view text) {
   Installer->AddError(text);
 }
 
+TInstallerRunJournal* RunJournal() noexcept {
+  return Installer ? Installer->Journal() : nullptr;
+}
+
+std::unique_ptr<TInstallerRunJournal> TInstaller::TakeJournal() noexcept {
+  return std::move(Journal_);
+}
+
 TInstaller::TInstaller(std::u16string_view commandLine) {
   Installer = this;
   try {
     Settings_ = std::make_unique<uxl::TUXLIniFile>();
     Errors_ = std::make_unique<uxl::TUXLStringList>();
+    Journal_ = std::make_unique<TInstallerRunJournal>();
     if (!ProductInfoClass) throw EInstallerGeneralError(u"ProductInfoClass is nil");
     ProductInfo_ = ProductInfoClass.Create();
     // Unpacking the packages is most of the start-up; the window, which must

@@ -23,6 +23,7 @@ namespace installer {
 
 class TInstallerExtractHelper;
 class TInstallerProductInfo;
+class TInstallerRunJournal;
 class TInstallerResources;
 class TInstallerThread;
 
@@ -90,6 +91,11 @@ class TInstaller {
   TInstallerResources& Resources() noexcept { return *Resources_; }
   TInstallerState State() const noexcept { return State_; }
   TInstallerThread* Thread() noexcept { return Thread_.get(); }
+  // What this install run has changed so far, for undoing it when it fails;
+  // null in an uninstallation and once the run has been undone or committed.
+  TInstallerRunJournal* Journal() noexcept { return Mode_ == imInstall ? Journal_.get() : nullptr; }
+  // Ends the journal: what the run does afterwards is not recorded.
+  std::unique_ptr<TInstallerRunJournal> TakeJournal() noexcept;
 
  private:
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
@@ -107,6 +113,7 @@ class TInstaller {
   std::unique_ptr<TInstallerResources> Resources_;
   TInstallerState State_ = isIdle;
   std::unique_ptr<TInstallerThread> Thread_;
+  std::unique_ptr<TInstallerRunJournal> Journal_;
 };
 
 // The installer object of the run; set by its constructor, cleared by its destructor.
@@ -114,5 +121,9 @@ extern TInstaller* Installer;
 
 // Installer->AddError.
 void AddError(std::u16string_view text);
+// The journal of the running install run, or null (no installer object, an
+// uninstallation, or the run is over): the file and registry helpers record
+// into it.
+TInstallerRunJournal* RunJournal() noexcept;
 
 }  // namespace installer

@@ -2,7 +2,9 @@
 
 #include "installer/core/installer.h"
 #include "installer/core/product_info.h"
+#include "installer/core/rollback.h"
 #include "installer/core/run_log.h"
+#include "installer/restore/run_journal.h"
 #include "uxl/text/text_utils.h"
 #include "uxl/text/utf.h"
 #include "uxl/utils/exception.h"
@@ -41,25 +43,57 @@ std::u16string FormatRunError(std::u16string_view message, std::u16string_view s
 }
 
 void TInstallerThread::Execute() {
+  bool failed = false;
+  bool cancelled = false;
   try {
     PopulateActions();
     const int count = Actions_.Count();
     for (int i = 0; i < count; ++i) {
-      if (Terminated()) break;
+      if (Terminated()) {
+        cancelled = true;
+        break;
+      }
       SetCurrentAction(&Actions_.Items(i));
       LogLine(u"Action " + uxl::IntToStr(i + 1) + u" of " + uxl::IntToStr(count) + u": " + ActionNames_[i]);
       Actions_.Items(i).Run();
     }
   } catch (const uxl::Exception& e) {
+    failed = true;
     Installer->AddError(FormatRunError(e.Message(), e.StackTrace()));
   } catch (const std::exception& e) {
+    failed = true;
     // Errors of the runtime (allocation, ...) carry no stack of their own.
     Installer->AddError(FormatRunError(uxl::text::FromUtf8(e.what()), u""));
   } catch (...) {
+    failed = true;
     // Whatever it was, the run failed and must not be reported as finished well.
     Installer->AddError(FormatRunError(u"Unknown error", u""));
   }
-  Installer->SendNotify(NotifyFinished, Terminated() ? 1 : 0);
+  Finish(failed || cancelled);
+  // A cancel that came while the last action ran found nothing left to stop:
+  // the run is complete and is not reported as cancelled.
+  Installer->SendNotify(NotifyFinished, cancelled ? 1 : 0);
+}
+
+void TInstallerThread::Finish(bool failed) {
+  // What comes now is not part of the run's changes.
+  const std::unique_ptr<TInstallerRunJournal> journal = Installer->TakeJournal();
+  if (!journal || Installer->Mode() != imInstall) return;
+  try {
+    if (!failed) {
+      CommitRun(*journal);
+      return;
+    }
+    const std::u16string report = UndoFailedRun(*journal);
+    if (!report.empty()) {
+      LogLine(u"Restore: " + report);
+      Installer->AddError(report);
+    }
+  } catch (const uxl::Exception& e) {
+    Installer->AddError(FormatRunError(e.Message(), e.StackTrace()));
+  } catch (const std::exception& e) {
+    Installer->AddError(FormatRunError(uxl::text::FromUtf8(e.what()), u""));
+  }
 }
 
 void TInstallerThread::SetCurrentAction(TInstallerAction* action) {

@@ -26,6 +26,9 @@ class TInstallerThread : public uxl::TUXLThread {
   virtual void PopulateActions();
 
  private:
+  // Undoes a failed or cancelled install run from its journal (the report
+  // becomes an error entry), or does what waited for a successful one.
+  void Finish(bool failed);
   void SetCurrentAction(TInstallerAction* action);
   void ProgressChanged();
 

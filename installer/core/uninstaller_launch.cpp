@@ -23,11 +23,16 @@ void RelaunchFromTempFolder() {
   const std::u16string exe = uxl::GetExeFileName();
   const std::u16string exeCopy = CopyToTempFolder(temp, exe);
   CopyToTempFolder(temp, uxl::ChangeFileExt(exe, u".dat"));
+  // The new switches stand first so that they win over the old parameters:
+  // PATH, and a LOG made full against the folder this run was started in, so
+  // that the copy, started elsewhere, goes on with the same file.
+  std::u16string parameters = uxl::TUXLCommandLineProcessor::GetParams();
+  std::u16string log;
+  if (uxl::TUXLCommandLineProcessor::HasSwitch(parameters, u"LOG", log) && !log.empty())
+    parameters = uxl::TUXLCommandLineProcessor::FormatSwitch(u"LOG", uxl::FullPathName(log), parameters);
+  parameters = uxl::TUXLCommandLineProcessor::FormatSwitch(u"PATH", uxl::ExtractFilePath(exe), parameters);
   // The copy must not keep the product folder busy through its current folder.
   uxl::SetCurrentFolder(uxl::ExtractFilePath(exeCopy));
-  // The new PATH stands first so that it wins over one among the old parameters.
-  const std::u16string parameters = uxl::TUXLCommandLineProcessor::FormatSwitch(
-      u"PATH", uxl::ExtractFilePath(exe), uxl::TUXLCommandLineProcessor::GetParams());
   const auto result = reinterpret_cast<INT_PTR>(
       ::ShellExecuteW(nullptr, L"open", uxl::win::W(exeCopy), uxl::win::W(parameters), nullptr, SW_SHOW));
   // The shell answers 32 or less for a program it could not start.

@@ -5,7 +5,9 @@
 #include "installer/core/product_info.h"
 #include "installer/core/resources.h"
 #include "installer/core/run_log.h"
+#include "installer/restore/run_journal.h"
 #include "uxl/fileformats/ini_file.h"
+#include "uxl/utils/win32/filesystem.h"
 
 #include <string>
 
@@ -35,7 +37,10 @@ void TInstallerActionConfig::Execute() {
 
   // Saved here and not on destruction, where a file that cannot be written
   // would go unnoticed and the run would end as if the product were configured.
-  if (!config.UpdateFile()) throw EInstallerInstallError(u"Cannot write \"" + file + u"\"");
+  const bool existed = uxl::FileExists(file);
+  const bool written = config.UpdateFile();
+  if (TInstallerRunJournal* journal = RunJournal()) journal->Writing(file, existed);
+  if (!written) throw EInstallerInstallError(u"Cannot write \"" + file + u"\"");
   LogLine(u"Wrote " + file);
 }
 

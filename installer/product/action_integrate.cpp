@@ -3,6 +3,9 @@
 #include "installer/core/file_helpers.h"
 #include "installer/core/installer.h"
 #include "installer/core/summary_builder.h"
+#include "installer/product/product_files.h"
+#include "installer/product/update_tasks.h"
+#include "installer/restore/run_journal.h"
 #include "uxl/fileformats/ini_file.h"
 #include "uxl/utils/win32/common.h"
 #include "uxl/utils/win32/filesystem.h"
@@ -54,8 +57,20 @@ void TInstallerActionIntegrate::Execute() {
       CommandLine(program, TIntegrationOptions::FromSettings(Settings()),
                   uxl::WindowsVersion().IsWindows8OrLater, Installer->HasOption(ioAuto));
   if (commandLine.empty()) return;
-  // The program reports nothing the setup could act on.
-  static_cast<void>(RunAndWait(commandLine));
+  // The program reports nothing the setup could act on; whatever it did, a
+  // failed run has it take its integration back.
+  const TRegistryChangeLog changes = WatchIntegrationRegistry();
+  const bool ran = RunAndWait(commandLine);
+  changes.LogChanges();
+  if (!ran) return;
+  if (TInstallerRunJournal* journal = RunJournal())
+    journal->UndoCommand(TInstallerUpdateTaskRemoveFromRegistry::CommandLine(Installer->DestPath()));
+}
+
+TRegistryChangeLog WatchIntegrationRegistry() {
+  std::vector<TRegistryArea> areas;
+  for (const auto& [key, prefix] : product_files::IntegrationRegistryAreas) areas.push_back({key, prefix});
+  return TRegistryChangeLog(std::move(areas));
 }
 
 void TInstallerActionIntegrate::PopulateSummary(TInstallerSummaryBuilder& builder) {

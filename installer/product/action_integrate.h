@@ -4,6 +4,7 @@
 // of the "Integration" settings.
 
 #include "installer/core/action.h"
+#include "installer/core/registry_log.h"
 
 #include <string>
 #include <string_view>
@@ -37,5 +38,9 @@ class TInstallerActionIntegrate : public TInstallerAction {
   // The chosen integration options under the page's "Integration" heading.
   void PopulateSummary(TInstallerSummaryBuilder& builder) override;
 };
+
+// Takes the keys the integration program writes, so that what it changed
+// there can be logged value by value once it has run (only with a log).
+TRegistryChangeLog WatchIntegrationRegistry();
 
 }  // namespace installer

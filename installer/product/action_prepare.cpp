@@ -13,6 +13,7 @@
 #include "installer/product/product_info_vesk.h"
 #include "installer/product/update_task_update_configs.h"
 #include "installer/product/update_tasks.h"
+#include "installer/restore/run_journal.h"
 #include "installer/script/installer_script.h"
 #include "uxl/fileformats/ini_file.h"
 #include "uxl/fileformats/string_list.h"
@@ -213,6 +214,13 @@ std::u16string TInstallerActionPrepare::Backup(uxl::TUXLStringList& deleteList) 
     ReportProgress();
   }
   archive.Close();
+  // Complete now: a failed run is undone from it.
+  if (TInstallerRunJournal* journal = RunJournal()) {
+    std::vector<TJournalBackupEntry> entries;
+    for (const auto& item : files) entries.push_back({item->FilePath, item->ArchiveName});
+    journal->Writing(archiveName, false);
+    journal->BackedUp(archiveName, std::move(entries));
+  }
   LogLine(u"Backup archive " + archiveName + u" (" +
           uxl::IntToStr(static_cast<int64_t>(uxl::GetFileSize(archiveName))) + u" bytes)");
   return archiveName;
@@ -302,6 +310,17 @@ void TInstallerActionPrepare::DeleteQueuedFiles(uxl::TUXLStringList& deleteList)
   // exist: one look per folder instead of one per file.
   std::unordered_map<std::u16string, bool> folderUsable;
   const std::u16string& dest = Installer->DestPath();
+  // While the run may still fail and be undone, only what the backup holds and
+  // what the package is about to write is deleted now; the rest (caches, old
+  // archives, obsolete files) waits for the run's success.
+  TInstallerRunJournal* journal = RunJournal();
+  std::unordered_set<std::u16string> deleteNow;
+  if (journal) {
+    for (const auto& entry : journal->BackupEntries()) deleteNow.insert(uxl::sys::UpperCase(entry.FilePath));
+    uxl::TUXLStringList targets;
+    AddComponentTargets(targets);
+    for (int i = 0; i < targets.Count(); ++i) deleteNow.insert(uxl::sys::UpperCase(targets.Strings(i)));
+  }
   for (int i = 0; i < deleteList.Count(); ++i) {
     const std::u16string path = deleteList.Strings(i);
     std::u16string folder = uxl::ExtractFilePath(path);
@@ -310,6 +329,10 @@ void TInstallerActionPrepare::DeleteQueuedFiles(uxl::TUXLStringList& deleteList)
     if (added && !folder.empty())
       known->second = uxl::DirectoryExists(folder) && !uxl::CrossesLink(dest, folder);
     if (!known->second) continue;
+    if (journal && !deleteNow.contains(uxl::sys::UpperCase(path))) {
+      journal->DeleteOnSuccess(path);
+      continue;
+    }
     DeleteFileOrSchedule(path);
     folders.Add(std::move(folder));
   }

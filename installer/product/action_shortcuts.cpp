@@ -1,9 +1,11 @@
 #include "installer/product/action_shortcuts.h"
 
+#include "installer/core/file_helpers.h"
 #include "installer/core/installer.h"
 #include "installer/core/resources.h"
 #include "installer/core/run_log.h"
 #include "installer/core/summary_builder.h"
+#include "installer/restore/run_journal.h"
 #include "installer/script/installer_script.h"
 #include "uxl/fileformats/ini_file.h"
 #include "uxl/fileformats/string_list.h"
@@ -67,13 +69,16 @@ void TInstallerActionShortcuts::ProcessEntry(const TInstallerScriptFile& entry) 
 
   TInstallerResources& resources = Resources();
   const std::u16string linkPath = resources.ExpandPath(entry.Name);
-  if (!uxl::ForceDirectories(uxl::ExtractFileDir(linkPath))) return;
+  if (!ForceFolders(uxl::ExtractFileDir(linkPath))) return;
   const std::u16string target = resources.ExpandPath(targetName);
 
   // Rewriting a link that already points right would only disturb the user's
   // icon layout and the file's time stamp.
   if (uxl::FileExists(linkPath) && uxl::GetShortcutTarget(linkPath) == target) return;
-  if (uxl::CreateShortcut(linkPath, target)) LogLine(u"Wrote the shortcut " + linkPath + u" -> " + target);
+  const bool existed = uxl::FileExists(linkPath);
+  if (!uxl::CreateShortcut(linkPath, target)) return;
+  if (TInstallerRunJournal* journal = RunJournal()) journal->Writing(linkPath, existed);
+  LogLine(u"Wrote the shortcut " + linkPath + u" -> " + target);
 }
 
 void TInstallerActionShortcuts::PopulateSummary(TInstallerSummaryBuilder& builder) {

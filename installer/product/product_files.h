@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace installer::product_files {
 
@@ -34,6 +35,20 @@ inline constexpr TObsoletePluginFolder ObsoletePluginFolders[] = {
 
 // Skins of versions before 4.50, in "Skins\", that no longer load.
 inline constexpr std::u16string_view ObsoleteSkinFiles[] = {u"Classic.vsk", u"Crystal.vsk"};
+
+// Where in HKEY_LOCAL_MACHINE the integration program ("Elevator.exe")
+// registers the player, for the log of what it changed: keys with all below
+// them, or the subkeys of a key whose names begin with a prefix.
+inline constexpr std::pair<std::u16string_view, std::u16string_view> IntegrationRegistryAreas[] = {
+    {u"Software\\Vesk", u""},
+    {u"Software\\RegisteredApplications", u""},
+    {u"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Vesk.exe", u""},
+    {u"Software\\Classes", u"."},
+    {u"Software\\Classes", u"Vesk."},
+    {u"Software\\Classes\\Applications\\Vesk.exe", u""},
+    {u"Software\\Classes\\Directory\\shell\\Vesk.Play", u""},
+    {u"Software\\Classes\\SystemFileAssociations\\audio\\shell\\Vesk.Enqueue", u""},
+};
 
 // Album-art databases of a profile folder.
 inline constexpr std::u16string_view OldAlbumArtDatabase = u"AlbumArt.db";         // before 4.60

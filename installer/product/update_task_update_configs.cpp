@@ -6,6 +6,7 @@
 #include "installer/product/product_files.h"
 #include "installer/product/profile_info.h"
 #include "installer/product/setup_helper.h"
+#include "installer/restore/run_journal.h"
 #include "uxl/fileformats/string_list.h"
 #include "uxl/utils/exception.h"
 #include "uxl/utils/win32/filesystem.h"
@@ -41,7 +42,10 @@ void TInstallerUpdateTaskUpdateConfigs::RenameIfExists(std::u16string_view folde
                                                        std::u16string_view newName) {
   const std::u16string source = std::u16string(folder) + std::u16string(oldName);
   if (!uxl::FileExists(source)) return;
-  if (!uxl::RenameFile(source, std::u16string(folder) + std::u16string(newName))) uxl::RaiseLastOSError();
+  const std::u16string target = std::u16string(folder) + std::u16string(newName);
+  const bool targetExisted = uxl::FileExists(target);
+  if (!uxl::RenameFile(source, target)) uxl::RaiseLastOSError();
+  if (TInstallerRunJournal* journal = RunJournal()) journal->Renamed(source, target, targetExisted);
   LogLine(u"Renamed " + std::u16string(source) + u" -> " + std::u16string(folder) + std::u16string(newName));
 }
 

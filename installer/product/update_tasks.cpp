@@ -1,11 +1,14 @@
 #include "installer/product/update_tasks.h"
 
+#include "installer/product/action_integrate.h"
+
 #include "installer/core/active_x.h"
 #include "installer/core/application_repository.h"
 #include "installer/core/file_helpers.h"
 #include "installer/core/installer.h"
 #include "installer/core/product_info.h"
 #include "installer/core/run_log.h"
+#include "installer/product/action_integrate.h"
 #include "uxl/sys/locale.h"
 #include "uxl/sys/win32/win.h"
 #include "uxl/utils/path.h"
@@ -98,7 +101,9 @@ std::u16string TInstallerUpdateTaskRemoveFromRegistry::CommandLine(std::u16strin
 
 void TInstallerUpdateTaskRemoveFromRegistry::Execute(uxl::TUXLStringList*) {
   // A missing or failing program leaves nothing the uninstaller could do instead.
+  const TRegistryChangeLog changes = WatchIntegrationRegistry();
   static_cast<void>(RunAndWait(CommandLine(Installer->DestPath())));
+  changes.LogChanges();
   TInstallerApplicationRepository::Unregister(Installer->ProductInfo().GetName());
 }
 

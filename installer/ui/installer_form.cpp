@@ -49,12 +49,20 @@ TInstallerForm::TInstallerForm(TSpawnProgram spawn) : Spawn_(std::move(spawn)), 
   bNext.CreateHandle(window, ScaleFactor(), IDOK);
   MakeFonts();
 
+  // Registered before the pages, so that the install page hears of the
+  // run's end first and the form moves on after it.
   Installer->AddListener(this);
+  try {
+    CreatePages();
+    LoadTexts();
+    UpdateButtons();
+    SetActivePage(Pages_.First());
+  } catch (...) {
+    // No destructor runs for a form that was not made: nothing may keep it.
+    Installer->RemoveListener(this);
+    throw;
+  }
   Listening_ = true;
-  CreatePages();
-  LoadTexts();
-  UpdateButtons();
-  SetActivePage(Pages_.First());
 }
 
 TInstallerForm::~TInstallerForm() {

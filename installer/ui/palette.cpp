@@ -15,12 +15,21 @@ TInstallerPalette PaletteFor(bool dark) noexcept {
   return {0x338CDE, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0x000000, 0xF0F0F0, 0x000000};
 }
 
+TInstallerPalette HighContrastPalette() noexcept {
+  const COLORREF window = ::GetSysColor(COLOR_WINDOW);
+  const COLORREF text = ::GetSysColor(COLOR_WINDOWTEXT);
+  return {::GetSysColor(COLOR_HIGHLIGHT),     window, window, window, text,
+          ::GetSysColor(COLOR_HIGHLIGHTTEXT), text};
+}
+
 const TInstallerPalette& Palette() noexcept {
   return Current;
 }
 
 void UpdatePalette() {
-  Current = PaletteFor(uxl::CurrentColorScheme() == uxl::TColorScheme::Dark);
+  const uxl::TColorScheme scheme = uxl::CurrentColorScheme();
+  Current = scheme == uxl::TColorScheme::HighContrast ? HighContrastPalette()
+                                                      : PaletteFor(scheme == uxl::TColorScheme::Dark);
 }
 
 }  // namespace installer

@@ -17,6 +17,8 @@ struct TInstallerPalette {
 };
 
 TInstallerPalette PaletteFor(bool dark) noexcept;
+// High contrast: the system's colours.
+TInstallerPalette HighContrastPalette() noexcept;
 
 // The colours now: set by UpdatePalette from the toolkit's scheme.
 const TInstallerPalette& Palette() noexcept;

@@ -104,7 +104,8 @@ TEST_F(FaultsTarget, InTheWayWithoutAQuestion) {
 }
 
 // Without a desktop the question cannot be shown: the run must not pass the
-// file over and call itself a success.
+// file over and call itself a success. The failed fresh run then removes the
+// file it wrote before.
 TEST_F(FaultsTarget, AQuestionNobodyCanSeeFailsTheRun) {
   if (vesk_test::CanShowWindows()) GTEST_SKIP() << "the question would be shown";
   vesk_test::WriteFileBytes(Target, OldText);
@@ -112,7 +113,7 @@ TEST_F(FaultsTarget, AQuestionNobodyCanSeeFailsTheRun) {
   EXPECT_EQ(RunSetupHere(), 1);
   Lock.reset();
   EXPECT_EQ(Text(Target), OldText);
-  EXPECT_EQ(Text(Dest + u"First.txt"), "first\n");
+  EXPECT_FALSE(uxl::FileExists(Dest + u"First.txt"));
   EXPECT_FALSE(uxl::FileExists(Dest + u"Last.txt"));
   EXPECT_FALSE(uxl::FileExists(Dest + u"Uninstall.dat"));
   EXPECT_FALSE(UninstallEntryExists(Product));
@@ -168,10 +169,12 @@ VESK_DISPLAY_TEST_F(FaultsTargetInUse, AbortStopsTheRunAndSaysWhy) {
   EXPECT_TRUE(box.Text.starts_with(u"The file \"" + Target +
                                    u"\" is in use and cannot be replaced. Setup was aborted."))
       << uxl::text::ToUtf8(box.Text);
+  EXPECT_NE(box.Text.find(u"The files this setup had written were removed."), std::u16string::npos)
+      << uxl::text::ToUtf8(box.Text);
   EXPECT_EQ(Run.Wait(30000), 1);
   Lock.reset();
   EXPECT_EQ(Text(Target), OldText);
-  EXPECT_EQ(Text(Dest + u"First.txt"), "first\n");
+  EXPECT_FALSE(uxl::FileExists(Dest + u"First.txt"));
   EXPECT_FALSE(uxl::FileExists(Dest + u"Last.txt"));
   EXPECT_FALSE(uxl::FileExists(Dest + u"Uninstall.dat"));
 }

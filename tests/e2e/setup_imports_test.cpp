@@ -133,8 +133,9 @@ TEST(SetupImports, NoPlantedDllIsLoaded) {
   ASSERT_NE(::GetFileAttributesW(uxl::win::W(downloads / u"comctl32.dll.loaded")), INVALID_FILE_ATTRIBUTES);
   ::DeleteFileW(uxl::win::W(downloads / u"comctl32.dll.loaded"));
 
-  // Without switches the setup starts the toolkit and ends with its box
-  // (which returns at once without a display).
+  // Without switches the setup starts the toolkit and its wizard, whose
+  // window cannot be made without a display: the run ends with its box
+  // (which returns at once there).
   EXPECT_EQ(RunSetup(setup, u""), 1);
   for (const std::u16string& name : planted) {
     const std::u16string mark = downloads / (name + u".dll.loaded");

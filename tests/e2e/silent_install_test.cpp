@@ -11,8 +11,10 @@
 #include "uxl/utils/win32/shell.h"
 
 #include <gtest/gtest.h>
+
 #include <shlobj.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -261,6 +263,9 @@ TEST_F(SilentInstall, OneRunAtATime) {
 TEST_F(SilentInstall, TheLogListsEveryFileAndRegistryValueAndTheExitCode) {
   const std::u16string folder = Scratch / u"Vesk\\";
   const std::u16string log = Scratch / u"New Folder\\Deep\\setup.log";
+  // The log names what the run changed: earlier tests' registrations would
+  // be there already, unchanged.
+  uxl::RegistryDeleteKeyTree(HKEY_LOCAL_MACHINE, u"Software\\Vesk");
   ASSERT_EQ(Install(u"/SILENT /LOG=\"" + log + u"\"", folder), 0);
   const std::vector<uint8_t> bytes = FileBytes(log);
   const std::string text(bytes.begin(), bytes.end());
@@ -296,6 +301,27 @@ TEST_F(SilentInstall, TheLogListsEveryFileAndRegistryValueAndTheExitCode) {
     EXPECT_NE(text.find(line), std::string::npos) << line << " not in:\n" << text;
   }
   EXPECT_EQ(values, 10);
+  // What the integration program wrote, value by value.
+  std::vector<std::string> integration;
+  std::function<void(const std::u16string&)> walk = [&](const std::u16string& path) {
+    const uxl::win::UniqueKey k = uxl::RegistryOpenKeyRead(HKEY_LOCAL_MACHINE, path);
+    if (!k) return;
+    for (DWORD index = 0;; ++index) {
+      wchar_t name[256];
+      DWORD length = 256;
+      if (::RegEnumValueW(k.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        break;
+      integration.push_back(
+          "Registry value HKLM\\" + uxl::text::ToUtf8(path) + " " +
+          uxl::text::ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(name), length)) + " = ");
+    }
+    uxl::RegistryEnumKeys(HKEY_LOCAL_MACHINE, path,
+                          [&](const std::u16string& sub) { walk(path + u"\\" + sub); });
+  };
+  walk(u"Software\\Vesk");
+  EXPECT_GE(integration.size(), 3u);
+  for (const auto& line : integration)
+    EXPECT_NE(text.find(line), std::string::npos) << line << " not in:\n" << text;
   EXPECT_NE(text.find("Destination: " + uxl::text::ToUtf8(folder)), std::string::npos);
   EXPECT_TRUE(text.ends_with("Exit code: 0\r\n")) << text;
 }

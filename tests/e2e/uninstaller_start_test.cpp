@@ -2,6 +2,7 @@
 // it runs from, so it runs again from the temporary folder, told where the
 // product is.
 
+#include "tests/e2e/faults_support.h"
 #include "tests/e2e/launcher_support.h"
 #include "tests/support/display_test.h"
 #include "tests/support/win32/pending_renames.h"
@@ -79,6 +80,28 @@ TEST_F(UninstallerStart, RunsAgainFromTheTemporaryFolderWithThePathFirst) {
   EXPECT_TRUE(!uxl::FileExists(folder + u"Uninstall.exe") ||
               vesk_test::IsScheduledForDeletion(folder + u"Uninstall.exe"));
   EXPECT_FALSE(UninstallEntryExists(u"VeskLauncher"));
+}
+
+// A log named relative to the folder the uninstaller was started in names
+// the same file for its copy in the temporary folder, which goes on with it.
+TEST_F(UninstallerStart, ARelativeLogIsTheSameFileForTheCopy) {
+  const std::u16string folder = Scratch / u"Player\\";
+  Install(folder);
+  Log.Clear();
+  const std::u16string exe = folder + u"Uninstall.exe";
+  EXPECT_EQ(faults::RunWithCommandLine(exe, u"\"" + exe + u"\" /SKIPUAC=0 /AUTO /SILENT /LOG=run.log",
+                                       Scratch.Path()),
+            0);
+  const std::u16string log = Scratch / u"run.log";
+  const std::vector<std::string> lines = Log.WaitForLines(2);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "/PATH=\"" + Utf8(folder) + "\" /LOG=\"" + Utf8(log) + "\" " + lines[0]);
+  ASSERT_TRUE(WaitUntilGone(L"Uninstall.exe")) << "the uninstaller did not end";
+  const std::vector<uint8_t> bytes = FileBytes(log);
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(text.find("Restarting the uninstaller from the temporary folder"), std::string::npos) << text;
+  EXPECT_NE(text.find("Removing the product from: " + Utf8(folder)), std::string::npos) << text;
+  EXPECT_FALSE(uxl::FileExists(uxl::GetTempFolder() + u"run.log"));
 }
 
 TEST_F(UninstallerStart, ACopyThatCannotBeStartedEndsWithFailure) {

@@ -61,7 +61,8 @@ TEST(SetupVersionInfo, CarriesAnIconAndOnePackageOfEachKind) {
         return TRUE;
       },
       reinterpret_cast<LONG_PTR>(&names));
-  EXPECT_EQ((std::vector<std::wstring>{L"PRODUCT", L"SETUP"}), names);
+  // The two packages once each, and the wizard's layout.
+  EXPECT_EQ((std::vector<std::wstring>{L"PRODUCT", L"SETUP", L"TINSTALLERFORM"}), names);
 }
 
 }  // namespace

@@ -228,8 +228,26 @@ VESK_DISPLAY_TEST_F(Wizard, KeyboardWalkInstallsAsTheSilentRunAndUninstalls) {
   ASSERT_TRUE(ui::PressKeys(u"Enter"));
   ASSERT_TRUE(ui::WaitUntil([&] { return NextButton(form).Enabled; }, 10s));
   ui::BringToFront(form);
-  // Tab reaches Back? No: the licence page refuses going back; Tab moves
-  // through the licence text, the box and Next.
+  // Tab goes round the licence text, the box and Next (the page refuses
+  // going back: no Back button).
+  std::set<std::u16string> reached;
+  HWND focused = nullptr;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(ui::PressKeys(u"Tab"));
+    ui::WaitUntil(
+        [&] {
+          for (const ui::TControlInfo& c : ui::ListControls(form))
+            if (c.Focused && c.Handle != focused) {
+              focused = c.Handle;
+              reached.insert(IsTextBox(c) ? u"licence" : ui::StripMnemonic(c.Text));
+              return true;
+            }
+          return false;
+        },
+        3s);
+  }
+  EXPECT_EQ(reached, (std::set<std::u16string>{u"licence", u"I accept the terms of the license agreement",
+                                               u"Next >"}));
   ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
 
   // The destination and kind as they are, the integration as it is.
@@ -674,6 +692,7 @@ VESK_DISPLAY_TEST_F(Wizard, CancelDuringTheRunShowsTheCancelLineAndFails) {
       cancelLine = true;
   EXPECT_TRUE(cancelLine);
   EXPECT_FALSE(Find(form, u"Start Vesk now").Handle) << "run actions offered after a failed run";
+  ui::SavePng(ui::CaptureClient(form), vesk_test::ResultPath(u"wizard-cancelled.png"));
   ui::BringToFront(form);
   ASSERT_TRUE(ui::PressKeys(u"Enter"));
   EXPECT_EQ(Program.Wait(30000), 1);

@@ -15,7 +15,9 @@ class TUXLButton : public TUXLControl {
 
  protected:
   TWindowSpec WindowSpec() const override;
-  virtual DWORD ButtonStyle() const { return Default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON; }
+  // Push buttons and check boxes each start a group of their own: the
+  // arrow keys stay within a run of radio buttons.
+  virtual DWORD ButtonStyle() const { return WS_GROUP | (Default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON); }
 
  private:
   bool Default_ = false;
@@ -28,16 +30,24 @@ class TUXLCheckBox : public TUXLButton {
   void Command(WORD code) override;
 
  protected:
-  DWORD ButtonStyle() const override { return BS_AUTOCHECKBOX; }
+  DWORD ButtonStyle() const override { return WS_GROUP | BS_AUTOCHECKBOX; }
   void HandleCreated() override;
 
  private:
   bool Checked_ = false;
 };
 
+// Radio buttons made one after the other form a group (the arrow keys move
+// between them); the first of a group says so.
 class TUXLRadioBox : public TUXLCheckBox {
+ public:
+  void SetGroupStart(bool start) { GroupStart_ = start; }
+
  protected:
-  DWORD ButtonStyle() const override { return BS_AUTORADIOBUTTON; }
+  DWORD ButtonStyle() const override { return BS_AUTORADIOBUTTON | (GroupStart_ ? WS_GROUP : 0); }
+
+ private:
+  bool GroupStart_ = false;
 };
 
 }  // namespace uxl

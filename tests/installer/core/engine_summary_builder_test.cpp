@@ -1,5 +1,9 @@
 #include "installer/core/summary_builder.h"
 
+#include "installer/core/resources.h"
+#include "tests/installer/core/engine_test_support.h"
+#include "uxl/fileformats/ini_file.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,6 +41,26 @@ TEST(EngineSummaryBuilder, BuildsGroupsOnlyWhenItemsFollow) {
     }
     EXPECT_EQ(builder.ToString(), c.Expected);
   }
+}
+
+class EngineSummaryTexts : public engine_test::TEngineTest {};
+
+// Items taken from the language file are the pages' captions: their
+// mnemonics go, a doubled ampersand stays one.
+TEST_F(EngineSummaryTexts, CaptionsLoseTheirMnemonics) {
+  Make();
+  uxl::TUXLIniFile& texts = Installer_->Resources().Language();
+  texts.WriteString(u"PageSetup", u"LB2", u"Installation &type");
+  texts.WriteString(u"PageSetup", u"CB2", u"&Normal installation");
+  texts.WriteString(u"PageSetup", u"CB3", u"Tom && Jerry &");
+  TInstallerSummaryBuilder builder;
+  builder.SetGroup(u"PageSetup", u"LB2");
+  builder.AddItem(u"PageSetup", u"CB2");
+  builder.AddItem(u"PageSetup", u"CB3");
+  // Lines given as they are keep their ampersands (a folder may have one).
+  builder.AddItem(u"C:\\A&B\\");
+  EXPECT_EQ(builder.ToString(),
+            u"Installation type\r\n    Normal installation\r\n    Tom & Jerry &\r\n    C:\\A&B\\\r\n");
 }
 
 }  // namespace

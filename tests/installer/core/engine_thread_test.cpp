@@ -1,13 +1,17 @@
 #include "tests/installer/core/engine_test_support.h"
 
 #include "installer/core/errors.h"
+#include "installer/core/file_helpers.h"
 #include "installer/core/installer.h"
 #include "installer/core/installer_thread.h"
+#include "tests/support/test_support.h"
 #include "uxl/fileformats/string_list.h"
+#include "uxl/sys/process.h"
 #include "uxl/sys/win32/handles.h"
 #include "uxl/sys/win32/win.h"
 #include "uxl/text/utf.h"
 #include "uxl/utils/win32/common.h"
+#include "uxl/utils/win32/filesystem.h"
 #include "uxl/utils/win32/thread.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +67,39 @@ TEST_F(EngineThread, CancelDuringTheThirdOfFiveActionsStopsBeforeTheFourth) {
   EXPECT_EQ(installer.State(), isFinished);
   ASSERT_EQ(installer.Errors().Count(), 1);
   EXPECT_EQ(installer.Errors().Strings(0), u"The installation was cancelled.");
+}
+
+// What the actions before a cancel wrote is removed again; a cancel that
+// comes while the last action runs finds nothing left to stop, and the
+// complete run stands.
+TEST_F(EngineThread, ACancelledRunIsUndoneUnlessNothingWasLeftToStop) {
+  vesk_test::ScratchDir scratch;
+  const std::u16string written = scratch / u"Written.exe";
+  for (const int last : {3, 2}) {
+    SCOPED_TRACE(last);
+    UseScriptedActions(last + 1);
+    TScriptedAction::Created = 0;
+    uxl::win::UniqueEvent started = NewEvent(), released = NewEvent();
+    TScriptedAction::OnExecute = [&](TScriptedAction& action) {
+      if (action.Index == 0) CopyFileOrRaise(uxl::sys::ExeFileName(), written);
+      if (action.Index != 2) return;
+      ::SetEvent(started.get());
+      ::WaitForSingleObject(released.get(), 10000);
+    };
+    TScriptedAction::OnCancel = [&](TScriptedAction&) { ::SetEvent(released.get()); };
+    TInstaller& installer = Make(u"/AUTO");
+    installer.Start(false);
+    ASSERT_EQ(uxl::WaitForHandle(started.get(), 10000), uxl::wrSignaled);
+    installer.StopThread();
+    if (last == 3) {
+      EXPECT_FALSE(uxl::FileExists(written));
+      EXPECT_EQ(installer.Errors().Text(),
+                u"The files this setup had written were removed.\r\nThe installation was cancelled.\r\n");
+    } else {
+      EXPECT_TRUE(uxl::FileExists(written));
+      EXPECT_FALSE(installer.HasErrors()) << uxl::text::ToUtf8(installer.Errors().Text());
+    }
+  }
 }
 
 TEST_F(EngineThread, FirstErrorStopsTheRunAndIsReportedWithItsStack) {

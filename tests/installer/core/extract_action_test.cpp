@@ -178,20 +178,24 @@ TEST_F(ExtractAction, ASecondRunReplacesTheUninstallerAndItsRecord) {
             u"4=Uninstall.exe\r\nSharedFolder=1\r\n");
 }
 
-TEST_F(ExtractAction, AMissingPackageFileStopsTheRunBeforeTheUninstallData) {
+// A fresh installation that fails is undone: what it wrote goes again, the
+// file that was in the folder before stays, and the report says so.
+TEST_F(ExtractAction, AMissingPackageFileStopsTheRunAndUndoesIt) {
   MakeRun();
+  ASSERT_TRUE(uxl::ForceDirectories(Dest));
+  vesk_test::WriteFileBytes(Dest + u"Mine.txt", "the user's");
   AddComponent(u"$DEST\\Missing.txt", u"Missing.txt");
   AddComponent(u"$DEST\\After.txt", u"Shared.txt");
   Installer_->Start(true);
-  ASSERT_EQ(Installer_->Errors().Count(), 1);
+  ASSERT_EQ(Installer_->Errors().Count(), 2);
   EXPECT_TRUE(
       Installer_->Errors().Strings(0).starts_with(u"Cannot locate \"Missing.txt\" file in setup archive\r\n"))
       << uxl::text::ToUtf8(Installer_->Errors().Strings(0));
-  // What was written before stays; nothing after it, and no uninstall data.
-  EXPECT_TRUE(uxl::FileExists(Dest + u"Readme.txt"));
-  EXPECT_FALSE(uxl::FileExists(Dest + u"After.txt"));
-  EXPECT_FALSE(uxl::FileExists(Dest + u"Uninstall.exe"));
-  EXPECT_FALSE(uxl::FileExists(Dest + u"Uninstall.dat"));
+  EXPECT_EQ(Installer_->Errors().Strings(1), u"The files this setup had written were removed.");
+  EXPECT_EQ(Text(vesk_test::ReadFileBytes(Dest + u"Mine.txt")), "the user's");
+  for (const char16_t* name : {u"Readme.txt", u"Docs\\", u"After.txt", u"Uninstall.exe", u"Uninstall.dat"})
+    EXPECT_FALSE(uxl::FileExists(Dest + name) || uxl::DirectoryExists(Dest + name))
+        << uxl::text::ToUtf8(name);
   EXPECT_FALSE(uxl::RegistryOpenKeyRead(HKEY_LOCAL_MACHINE, EntryKey));
 }
 

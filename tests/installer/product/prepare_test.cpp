@@ -4,6 +4,7 @@
 #include "installer/core/errors.h"
 #include "installer/core/installer.h"
 #include "installer/core/resources.h"
+#include "installer/core/rollback.h"
 #include "installer/core/summary_builder.h"
 #include "installer/product/action_close_applications.h"
 #include "installer/product/backup_file_list.h"
@@ -56,6 +57,13 @@ class Prepare : public testing::Test {
     Setup = std::make_unique<TInstaller>(u"/AUTO=\"" + Dest.Path() + u"\" " + std::u16string(switches));
     Setup->Resources().LoadLanguage(u"English.lng");
   }
+  // The action as a successful run has it: the deletions that wait for the
+  // run's success are done at its end.
+  static void RunAndCommit(TInstallerActionPrepare& action) {
+    action.Run();
+    CommitRun(*Installer->Journal());
+  }
+  static void RunAndCommit(TInstallerActionPrepare&& action) { RunAndCommit(action); }
   // Writes Dest + Name (folders made as needed); Content defaults to the name.
   void Put(const std::u16string& path, std::string content = {}) {
     uxl::ForceDirectories(uxl::ExtractFilePath(path));
@@ -134,7 +142,7 @@ TEST_F(Prepare, FreshInstallMakesNoBackupFolder) {
     SCOPED_TRACE(U8(dest));
     Setup.reset();
     Setup = std::make_unique<TInstaller>(u"/AUTO=\"" + dest + u"\" /SILENT");
-    TInstallerActionPrepare().Run();
+    RunAndCommit(TInstallerActionPrepare());
     EXPECT_FALSE(uxl::DirectoryExists(dest + u"!Backup\\"));
   }
 }
@@ -155,7 +163,7 @@ TEST_F(Prepare, UpdateFrom5010BacksUpProgramAndProfileAndMigratesAlbumArt) {
   ASSERT_TRUE(Installer->HasOption(ioUpdate));
 
   TInstallerActionPrepare action;
-  action.Run();
+  RunAndCommit(action);
   ASSERT_EQ(action.Profiles().Count(), 1);
   const std::string user = U8(action.Profiles().Items(0).Name);
 
@@ -207,7 +215,7 @@ TEST_F(Prepare, UpdateFrom3800MovesTheVesk3ProfileAndRenamesItsFiles) {
   Make();
   ASSERT_TRUE(Installer->HasOption(ioUpdate));
   TInstallerActionPrepare action;
-  action.Run();
+  RunAndCommit(action);
   ASSERT_EQ(action.Profiles().Count(), 1);
   const std::string user = U8(action.Profiles().Items(0).Name);
 
@@ -257,7 +265,7 @@ TEST_F(Prepare, RenamingOntoAnExistingFileStopsBeforeAnythingIsDeleted) {
   Put(newProfile.Path + u"Vesk.ini");
   Make();
   try {
-    TInstallerActionPrepare().Run();
+    RunAndCommit(TInstallerActionPrepare());
     FAIL() << "the rename did not fail";
   } catch (const uxl::EOSError& e) {
     EXPECT_EQ(e.ErrorCode(), ERROR_ALREADY_EXISTS);
@@ -294,7 +302,7 @@ TEST_F(Prepare, UserContentSurvivesOnlyAnUpdate) {
     for (const char16_t* f : files) Put(Dest / f);
     Make(c.Switches);
     ASSERT_EQ(Installer->HasOption(ioUpdate), c.Update);
-    TInstallerActionPrepare().Run();
+    RunAndCommit(TInstallerActionPrepare());
     for (const char16_t* f : files) {
       SCOPED_TRACE(U8(f));
       const bool kept = std::find(c.Kept.begin(), c.Kept.end(), std::u16string_view(f)) != c.Kept.end();
@@ -317,12 +325,12 @@ TEST_F(Prepare, ThreeArchivesRemainAndNoBackupMakesNoneAndDeletesNoOldFile) {
   Installed(5010);
   Put(Dest / u"Vesk.exe");
   Make(u"/SILENT /NOBACKUP");
-  TInstallerActionPrepare().Run();
+  RunAndCommit(TInstallerActionPrepare());
   EXPECT_EQ(Archives(), (std::vector<std::u16string>{u"Mine.zip", archive(3), archive(4), archive(5)}));
   EXPECT_TRUE(uxl::FileExists(Dest / u"Vesk.exe"));
 
   Make(u"/SILENT");
-  TInstallerActionPrepare().Run();
+  RunAndCommit(TInstallerActionPrepare());
   const auto left = Archives();
   ASSERT_EQ(left.size(), 4u);
   EXPECT_EQ(left[1], archive(4));
@@ -341,7 +349,7 @@ TEST_F(Prepare, ASharedFolderGivesUpOnlyWhatThePackageReplaces) {
   Put(Dest / u"Plugins\\AutoUpdate\\mine.dll");
   Make();
   ASSERT_TRUE(Setup->ProductInfo().IsDestShared());
-  TInstallerActionPrepare().Run();
+  RunAndCommit(TInstallerActionPrepare());
   EXPECT_EQ(Backup(), (std::map<std::string, std::string>{{"Program\\Readme.txt", "the user's readme"}}));
   EXPECT_FALSE(uxl::FileExists(Dest / u"Readme.txt")) << "replaced by the extraction that follows";
   for (const char16_t* f : {u"Notes.txt", u"Data\\Thumbnails.cache", u"Plugins\\AutoUpdate\\mine.dll"})
@@ -358,7 +366,7 @@ TEST_F(Prepare, AFileHeldOpenForWritingStopsTheBackupAndNothingIsDeleted) {
   ASSERT_TRUE(holder.Open(Dest / u"b.txt", uxl::sys::FileAccess::Write,
                           uxl::sys::FileDisposition::OpenExisting, uxl::sys::shRead | uxl::sys::shWrite));
   try {
-    TInstallerActionPrepare().Run();
+    RunAndCommit(TInstallerActionPrepare());
     FAIL() << "the backup did not fail";
   } catch (const EInstallerBackupError& e) {
     const std::u16string head = u"An error occurs while backuping the \"" + (Dest / u"b.txt") + u"\" file (" +
@@ -389,7 +397,7 @@ TEST_F(Prepare, BackupOf2GiBOrMoreIsRefusedBeforeAnythingIsWritten) {
   EXPECT_THROW(
       {
         try {
-          TInstallerActionPrepare().Run();
+          RunAndCommit(TInstallerActionPrepare());
         } catch (const EInstallerBackupError& e) {
           EXPECT_EQ(e.Message(), u"Too many files for backup");
           throw;

@@ -3,6 +3,7 @@
 // strip and footer in both colour schemes. The product's actions are scripted
 // (engine test product) over the sample setup's texts and images.
 
+#include "installer/core/errors.h"
 #include "installer/core/installer.h"
 #include "installer/core/resources.h"
 #include "installer/ui/installer_form.h"
@@ -18,6 +19,7 @@
 #include "tests/support/win32/system_settings.h"
 #include "tests/support/win32/ui_automation.h"
 #include "tests/support/win32/ui_screenshot.h"
+#include "uxl/fileformats/ini_file.h"
 #include "uxl/fileformats/string_list.h"
 #include "uxl/ui/message_loop.h"
 #include "uxl/ui/toolkit.h"
@@ -27,6 +29,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 using namespace installer;
@@ -35,14 +38,24 @@ namespace ui = vesk_test::ui;
 
 namespace {
 
+// The visible control of Parent captioned Text (without mnemonics).
+HWND Find(HWND parent, std::u16string_view text) {
+  for (const vesk_test::ui::TControlInfo& c : vesk_test::ui::ListControls(parent))
+    if (c.Visible && vesk_test::ui::StripMnemonic(c.Text) == text) return c.Handle;
+  return nullptr;
+}
+
 class WizardForm : public engine_test::TEngineTest {
  protected:
   void TearDown() override {
-    // The form's end asked the program to quit: not the next test's loop.
+    DropQuit();
+    engine_test::TEngineTest::TearDown();
+  }
+  // A form's end asks the program to quit: not the next form's loop.
+  static void DropQuit() {
     MSG message;
     while (::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
-    engine_test::TEngineTest::TearDown();
   }
   // Runs the main thread's loop until Done holds or 15 s passed.
   static bool RunUntil(const std::function<bool()>& done) {
@@ -166,6 +179,139 @@ VESK_DISPLAY_TEST_F(WizardForm, HeaderStripAndFooterInBothSchemes) {
   }
   release = true;
   ASSERT_TRUE(RunUntil([&] { return Installer_->State() == isFinished; }));
+}
+
+VESK_DISPLAY_TEST_F(WizardForm, DpiChangeLaysTheFormOutAgain) {
+  const uxl::TUXLToolkit toolkit(u"Setup");
+  engine_test::ProductSetup.Pages = {TInstallerPageClass::Of<TInstallerPageWelcome>(),
+                                     TInstallerPageClass::Of<TInstallerPageLicense>()};
+  Make();
+  TInstallerForm form([](std::u16string_view, std::u16string_view) { return true; });
+  form.Show();
+  ASSERT_EQ(form.Dpi(), 96) << "the test starts at 100 %";
+  const auto childRect = [&](HWND child) {
+    RECT r;
+    ::GetWindowRect(child, &r);
+    ::MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&r), 2);
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right - r.left) +
+           "," + std::to_string(r.bottom - r.top);
+  };
+  const HWND next = ::GetDlgItem(form.Handle(), IDOK);
+  EXPECT_EQ(childRect(next), "511,447,121,25");
+
+  // The window moved to a 150 % monitor: the system suggests the new frame.
+  RECT frame{0, 0, 960, 720};
+  ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrW(form.Handle(), GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(::GetWindowLongPtrW(form.Handle(), GWL_EXSTYLE)));
+  ::SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&frame));
+  EXPECT_EQ(form.Dpi(), 144);
+  // 511 * 1.5 = 766.5 and 447 * 1.5 = 670.5 round away from zero.
+  EXPECT_EQ(childRect(next), "767,671,182,38");
+  // The full-screen Welcome page covers the form down to the footer; its
+  // heading sits at (210, 22) scaled.
+  TInstallerCustomPage* welcome = form.Pages().First();
+  EXPECT_EQ(childRect(welcome->Handle()), "0,0,960,654");
+  // Going on lays the next page out at the new scale too: below the strip.
+  form.SetActivePage(form.Pages().Items(1));
+  EXPECT_EQ(childRect(form.Pages().Items(1)->Handle()), "0,101,960,553");
+}
+
+// The finish page after a run: its run-action box is saved at once when
+// clicked, and only a ticked box starts its program when the form goes.
+VESK_DISPLAY_TEST_F(WizardForm, FinishPageSavesTheRunActionsAtOnce) {
+  const uxl::TUXLToolkit toolkit(u"Setup");
+  UseScriptedActions(1);
+  Make();
+  std::vector<std::u16string> started;
+  {
+    TInstallerForm form([&](std::u16string_view path, std::u16string_view) {
+      started.emplace_back(path);
+      return true;
+    });
+    form.Show();
+    ASSERT_TRUE(RunUntil([&] { return dynamic_cast<TInstallerPageFinish*>(form.CurrentPage()) != nullptr; }));
+    const HWND box = Find(form.Handle(), u"Start Vesk now");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_TRUE(Installer_->Settings().ReadBool(u"Actions", u"$DEST\\Vesk.exe", false));
+    ::SendMessageW(box, BM_CLICK, 0, 0);
+    EXPECT_FALSE(Installer_->Settings().ReadBool(u"Actions", u"$DEST\\Vesk.exe", true));
+    ::SendMessageW(box, BM_CLICK, 0, 0);
+    EXPECT_TRUE(Installer_->Settings().ReadBool(u"Actions", u"$DEST\\Vesk.exe", false));
+    ::SendMessageW(form.Handle(), WM_COMMAND, IDOK, 0);
+    EXPECT_FALSE(::IsWindow(form.Handle())) << "Finish closes without a question";
+  }
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_TRUE(started[0].ends_with(u"\\Vesk.exe"));
+}
+
+// A run with /AUTO shows only its progress: the form closes itself after a
+// good run, and shows the finish page with the errors after a failed one.
+VESK_DISPLAY_TEST_F(WizardForm, AutoRunClosesByItselfUnlessItFailed) {
+  const uxl::TUXLToolkit toolkit(u"Setup");
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "failing" : "good");
+    DropQuit();
+    UseScriptedActions(1);
+    engine_test::TScriptedAction::OnExecute = [fails](engine_test::TScriptedAction&) {
+      if (fails) throw EInstallerInstallError(u"The disk is full");
+    };
+    Make(u"/AUTO");
+    TInstallerForm form([](std::u16string_view, std::u16string_view) { return true; });
+    ASSERT_EQ(form.Pages().Count(), 2);
+    form.Show();
+    ASSERT_TRUE(RunUntil([&] { return Installer_->State() == isFinished; }));
+    if (!fails) {
+      EXPECT_TRUE(RunUntil([&] { return !::IsWindow(form.Handle()); }));
+      continue;
+    }
+    ASSERT_TRUE(RunUntil([&] { return dynamic_cast<TInstallerPageFinish*>(form.CurrentPage()) != nullptr; }));
+    EXPECT_TRUE(::IsWindow(form.Handle()));
+    bool listed = false;
+    for (const ui::TControlInfo& c : ui::ListControls(form.Handle()))
+      if (c.Visible && c.Text.starts_with(u"The disk is full")) listed = true;
+    EXPECT_TRUE(listed) << "the error is not on the finish page";
+    EXPECT_FALSE(Find(form.Handle(), u"Start Vesk now")) << "run actions offered after a failed run";
+    EXPECT_TRUE(Find(form.Handle(), u"Installation failed"));
+  }
+}
+
+// A full-screen page keeps the side image of the scheme it was made in; the
+// palette follows a switch at once.
+VESK_DISPLAY_TEST_F(WizardForm, SideImageStaysAfterASchemeSwitch) {
+  std::optional<ui::ScopedColorScheme> dark(std::in_place, true);
+  const uxl::TUXLToolkit toolkit(u"Setup");
+  engine_test::ProductSetup.Pages = {TInstallerPageClass::Of<TInstallerPageWelcome>()};
+  Make();
+  TInstallerForm form([](std::u16string_view, std::u16string_view) { return true; });
+  form.Show();
+  const auto blue = [](COLORREF c) { return GetBValue(c); };
+  ui::TScreenshot shot;
+  // The dark side image: brown at its top left, not the light one's blue.
+  ASSERT_TRUE(RunUntil([&] {
+    shot = ui::CaptureClient(form.Handle());
+    return shot.At(620, 400) == PaletteFor(true).PageBackground1;
+  }));
+  EXPECT_LT(blue(shot.At(10, 10)), 0x60);
+  dark.reset();  // back to light, told to every window
+  // Repainted: the page's fill and, over it, the heading's text and the red
+  // note again; the version label on the light footer.
+  const auto drawn = [&](int y, bool red) {
+    for (int x = 210; x < 400; ++x) {
+      const COLORREF c = shot.At(x, y);
+      if (red ? GetRValue(c) > 0xC0 && GetGValue(c) < 0x60 : c != PaletteFor(false).PageBackground1)
+        return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(RunUntil([&] {
+    shot = ui::CaptureClient(form.Handle());
+    return shot.At(620, 400) == PaletteFor(false).PageBackground1 && drawn(32, false) && drawn(186, true) &&
+           shot.At(200, 450) == PaletteFor(false).Accent;
+  })) << "the page did not follow the switch";
+  EXPECT_LT(blue(shot.At(10, 10)), 0x60) << "the side image changed with the scheme";
+  EXPECT_EQ(shot.At(320, 470), PaletteFor(false).Accent);
+  ui::SavePng(shot, vesk_test::ResultPath(u"wizard-welcome-after-switch.png"));
 }
 
 }  // namespace

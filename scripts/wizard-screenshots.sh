@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Renders the wizard's pages into docs/images/ (PNG), in the light and the
+# dark scheme at 100 % and 150 %, from the built VeskSetup.exe under the build
+# tree's Xvfb: Welcome, License, Ready to Install for each, and one install
+# (Installing, Finished) in the light scheme at 100 %, removed again after.
+# Run ./scripts/build.sh first. Usage: wizard-screenshots.sh [BUILD_DIR]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:-$root/build/win64}" && pwd)"
+out="$root/docs/images"
+mkdir -p "$out"
+export VESK_WINE_DISPLAY=1
+"$root/scripts/wine-prefix.sh" "$build" win10
+# shellcheck source=wine-env.sh
+source "$root/scripts/wine-env.sh" "$build" win10
+setup="$build/app/VeskSetup.exe"
+personalize='HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize'
+desktop='HKCU\Control Panel\Desktop'
+
+reg() { "$VESK_WINE64" reg "$@" >/dev/null 2>&1 || true; }
+# The wizard's window, once it shows (its caption is the product's "Setup").
+form() { xdotool search --sync --onlyvisible --name '^Vesk Setup$' | head -1; }
+# Pages are drawn a moment after a key: the screenshot waits a little.
+shot() { sleep 1.5; import -window "$(form)" "$out/$1.png"; echo "$out/$1.png"; }
+keys() { xdotool key --delay 150 "$@"; }
+# Waits until the setup shows N windows (the form, and a box over it).
+windows() {
+  for _ in $(seq 100); do
+    [ "$(xdotool search --onlyvisible --name '^Vesk Setup$' 2>/dev/null | wc -l)" -eq "$1" ] && return 0
+    sleep 0.1
+  done
+}
+
+trap 'reg delete "$desktop" /v LogPixels /f; reg delete "$personalize" /v AppsUseLightTheme /f' EXIT
+for scheme in light dark; do
+  for dpi in 96 144; do
+    reg add "$desktop" /v LogPixels /t REG_DWORD /d "$dpi" /f
+    reg add "$personalize" /v AppsUseLightTheme /t REG_DWORD /d "$([ $scheme = light ] && echo 1 || echo 0)" /f
+    "$VESK_WINE64" "$setup" >/dev/null 2>&1 &
+    pid=$!
+    name="$scheme-$((dpi * 100 / 96))"
+    form >/dev/null
+    shot "wizard-welcome-$name"
+    keys Return
+    shot "wizard-license-$name"
+    keys alt+a
+    windows 2
+    keys Return
+    windows 1
+    keys alt+n
+    shot "wizard-ready-$name"
+    if [ "$name" = light-100 ]; then
+      keys Return
+      sleep 0.5
+      shot wizard-installing-light-100
+      sleep 8
+      shot wizard-finish-light-100
+      # Untick the player before Finish: nothing is started.
+      keys alt+s Return
+      wait "$pid" || true
+      "$VESK_WINE64" "C:\\Program Files\\Vesk\\Uninstall.exe" /AUTO /SILENT || true
+      # The uninstaller goes on from the temporary folder: the next run waits for its end.
+      for _ in $(seq 120); do [ -e "$WINEPREFIX/drive_c/Program Files/Vesk/Uninstall.exe" ] || break; sleep 0.5; done
+      sleep 2
+    else
+      # Esc asks; OK (left of the default Cancel) ends the run.
+      keys Escape
+      windows 2
+      keys Left Return
+      wait "$pid" || true
+    fi
+  done
+done
