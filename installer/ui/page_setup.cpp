@@ -52,6 +52,8 @@ void TInstallerPageSetup::CreateControls() {
   Backup_ = &CreateCheckBox({60, 120, 540, 17}, u"CB4", [this] { OptionsClicked(); });
   CreateHeadingLabel({40, 150, 540, 20}, u"LB2");
   Portable_ = &CreateRadioButton({60, 190, 540, 16}, u"CB3", [this] { KindClicked(); });
+  // The two kinds are one group: the arrow keys move between them.
+  Portable_->SetGroupStart(true);
   auto& hint = CreateLabel({79, 212, 500, 48}, u"CB3Hint", true);
   hint.SetEnabled(false);
   Normal_ = &CreateRadioButton({60, 248, 540, 16}, u"CB2", [this] { KindClicked(); });

@@ -63,8 +63,10 @@ HWND VisiblePage(HWND form) {
   DWORD process = 0;
   ::GetWindowThreadProcessId(form, &process);
   for (const HWND window : ui::TopLevelWindows(process))
-    if (window != form && ::IsWindowVisible(window)) shown += " | " + ui::FormatDialog(ui::ReadDialog(window));
-  ui::SavePng(ui::CaptureClient(form), vesk_test::ResultPath(u"wizard-not-" + std::u16string(title) + u".png"));
+    if (window != form && ::IsWindowVisible(window))
+      shown += " | " + ui::FormatDialog(ui::ReadDialog(window));
+  ui::SavePng(ui::CaptureClient(form),
+              vesk_test::ResultPath(u"wizard-not-" + std::u16string(title) + u".png"));
   return ::testing::AssertionFailure() << "shown: " << shown << " form " << ::IsWindow(form);
 }
 
@@ -207,7 +209,7 @@ std::map<std::u16string, std::vector<uint8_t>> Contents(const std::u16string& fo
 }
 
 VESK_DISPLAY_TEST_F(Wizard, KeyboardWalkInstallsAsTheSilentRunAndUninstalls) {
-  const HWND form = StartWizard(Setup, u"/LOG=C:\\walk.log");
+  const HWND form = StartWizard(Setup);
   ASSERT_TRUE(form) << "no wizard window";
   ASSERT_TRUE(WaitForPage(form, u"Welcome"));
   ExpectAccessibleNames(form);
