@@ -75,27 +75,34 @@ VESK_DISPLAY_TEST_F(LanguageDialog, ComesFirstAndTheKeyboardChoosesTheLanguageOf
   }
   EXPECT_EQ(ui::ReadAccessible(combo)->Name, u"Language");
   EXPECT_EQ(ui::ReadAccessible(ok)->Name, u"OK");
-  // English and Russian, sorted by name; English is preselected for the
-  // test's English interface.
+  // English and Russian, sorted by name ("Русский" after "English"): the
+  // user's language is preselected (this test runs on an English and on a
+  // Russian system), the other one is a key away.
+  const bool russianSystem = ::GetUserDefaultUILanguage() == 1049;
   EXPECT_EQ(::SendMessageW(combo, CB_GETCOUNT, 0, 0), 2);
-  EXPECT_EQ(::SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(::SendMessageW(combo, CB_GETCURSEL, 0, 0), russianSystem ? 1 : 0);
 
-  // Neither Esc nor Alt+F4 leaves it; Down picks Russian, Enter is OK.
+  // Neither Esc nor Alt+F4 leaves it; an arrow picks the other language,
+  // Enter is OK.
   ASSERT_TRUE(ui::BringToFront(dialog));
   ASSERT_TRUE(ui::PressKeys(u"Escape Alt+F4"));
   ::Sleep(300);
   ASSERT_TRUE(::IsWindow(dialog)) << "the window closed without a language";
-  ASSERT_TRUE(ui::PressKeys(u"Down"));
-  EXPECT_TRUE(ui::WaitUntil([&] { return ::SendMessageW(combo, CB_GETCURSEL, 0, 0) == 1; }, 5000ms));
-  ui::SavePng(ui::CaptureClient(dialog), vesk_test::ResultPath(u"language-dialog-russian.png"));
+  ASSERT_TRUE(ui::PressKeys(russianSystem ? u"Up" : u"Down"));
+  const int chosen = russianSystem ? 0 : 1;
+  EXPECT_TRUE(ui::WaitUntil([&] { return ::SendMessageW(combo, CB_GETCURSEL, 0, 0) == chosen; }, 5000ms));
+  ui::SavePng(
+      ui::CaptureClient(dialog),
+      vesk_test::ResultPath(russianSystem ? u"language-dialog-english.png" : u"language-dialog-russian.png"));
   ASSERT_TRUE(ui::PressKeys(u"Enter"));
 
-  // The run goes on in Russian, to its box of the not yet built wizard.
+  // The run goes on in the chosen language, to its box of the not yet built wizard.
   const ui::TDialogInfo box = faults::AnswerBox(run, u"OK");
   EXPECT_EQ(box.Caption, u"Setup");
   EXPECT_FALSE(::IsWindow(dialog));
   EXPECT_EQ(run.Wait(30000), 1);
-  EXPECT_NE(LogText().find("Language: Russian"), std::string::npos) << LogText();
+  const char* expected = russianSystem ? "Language: English" : "Language: Russian";
+  EXPECT_NE(LogText().find(expected), std::string::npos) << LogText();
 }
 
 VESK_DISPLAY_TEST_F(LanguageDialog, LangSwitchSkipsIt) {

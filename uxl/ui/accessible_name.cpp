@@ -21,13 +21,12 @@ struct TOleAcc {
   using CreateStd = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
   using ResultFrom = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
   win::UniqueModule Module = LoadSystemLibrary(L"oleacc.dll");
-  CreateStd CreateStdAccessibleObject = Find<CreateStd>("CreateStdAccessibleObject");
-  ResultFrom LresultFromObject = Find<ResultFrom>("LresultFromObject");
+  CreateStd CreateStdAccessibleObject = nullptr;
+  ResultFrom LresultFromObject = nullptr;
 
-  template <typename F>
-  F Find(const char* name) const noexcept {
-    return Module ? reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(Module.get(), name)))
-                  : nullptr;
+  TOleAcc() noexcept {
+    FindFunction(Module.get(), "CreateStdAccessibleObject", CreateStdAccessibleObject);
+    FindFunction(Module.get(), "LresultFromObject", LresultFromObject);
   }
   static const TOleAcc& Get() {
     static const TOleAcc oleacc;

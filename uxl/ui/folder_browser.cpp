@@ -61,8 +61,11 @@ int CALLBACK TUXLShellFolderBrowser::Callback(HWND dialog, UINT message, LPARAM,
   ::SetDlgItemTextW(dialog, IDOK, W(MsgDlgButtonCaption(mbcOK)));
   ::SetDlgItemTextW(dialog, IDCANCEL, W(MsgDlgButtonCaption(mbcCancel)));
   ::SetDlgItemTextW(dialog, NewFolderButtonId, W(texts.NewFolder));
-  if (!self->Start_.empty())
-    ::SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(W(self->Start_)));
+  // By item id list: Wine's dialog does not always find a path it is given.
+  if (!self->Start_.empty()) {
+    const win::UniqueCoTaskMemory<ITEMIDLIST> start(::ILCreateFromPathW(W(self->Start_)));
+    if (start) ::SendMessageW(dialog, BFFM_SETSELECTIONW, FALSE, reinterpret_cast<LPARAM>(start.get()));
+  }
   return 0;
 }
 

@@ -4,11 +4,13 @@
 #include "uxl/ui/accessible_name.h"
 #include "uxl/ui/icon_file.h"
 #include "uxl/ui/message_loop.h"
+#include "uxl/ui/toolkit.h"
 #include "uxl/utils/exception.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace uxl {
 
@@ -47,14 +49,10 @@ struct TImageListCalls {
   static const TImageListCalls& Get() {
     static const TImageListCalls calls = [] {
       TImageListCalls c;
-      if (const HMODULE comctl = ::GetModuleHandleW(L"comctl32.dll")) {
-        const auto find = [comctl](const char* name) {
-          return reinterpret_cast<void*>(::GetProcAddress(comctl, name));
-        };
-        c.Create = reinterpret_cast<decltype(c.Create)>(find("ImageList_Create"));
-        c.ReplaceIcon = reinterpret_cast<decltype(c.ReplaceIcon)>(find("ImageList_ReplaceIcon"));
-        c.Draw = reinterpret_cast<decltype(c.Draw)>(find("ImageList_Draw"));
-      }
+      const HMODULE comctl = ::GetModuleHandleW(L"comctl32.dll");
+      FindFunction(comctl, "ImageList_Create", c.Create);
+      FindFunction(comctl, "ImageList_ReplaceIcon", c.ReplaceIcon);
+      FindFunction(comctl, "ImageList_Draw", c.Draw);
       return c;
     }();
     return calls;
@@ -145,10 +143,9 @@ void TUXLCustomLanguageDialog::ShowModal() {
 }
 
 void TUXLCustomLanguageDialog::CreateControls() {
-  // The combo box's window text is its accessible name.
   Combo_ = ::CreateWindowExW(
-      0, WC_COMBOBOXEXW, L"Language", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0,
-      0, 0, 0, Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(ComboId)), nullptr, nullptr);
+      0, WC_COMBOBOXEXW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0, 0, 0,
+      Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(ComboId)), nullptr, nullptr);
   if (!Combo_) RaiseLastOSError();
   // Its items, and in the dark scheme its frame, are drawn here.
   ComboInner_ = reinterpret_cast<HWND>(::SendMessageW(Combo_, CBEM_GETCOMBOCONTROL, 0, 0));
@@ -163,27 +160,32 @@ void TUXLCustomLanguageDialog::CreateControls() {
 }
 
 void TUXLCustomLanguageDialog::LoadFontAndFlags() {
+  // The flags at the window's scale, each from the image of its icon file
+  // that suits that size best; a flag that does not load is left out.
+  const int size = LanguageDialogLayout(ScaleFactor()).IconSize;
+  const TImageListCalls& calls = TImageListCalls::Get();
+  win::UniqueImageList flags(calls.Create ? calls.Create(size, size, ILC_COLOR32 | ILC_MASK, List_.Count(), 1)
+                                          : nullptr);
+  FlagIndex_.assign(static_cast<size_t>(List_.Count()), -1);
+  for (int i = 0; i < List_.Count() && flags; ++i) {
+    const win::UniqueIcon icon = IconFromIconFile(List_.Items(i).Icon, size);
+    if (icon) FlagIndex_[static_cast<size_t>(i)] = calls.ReplaceIcon(flags.get(), -1, icon.get());
+  }
+  // The list lets go of the old flags before they go.
+  ::SendMessageW(Combo_, CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(flags.get()));
+  Flags_ = std::move(flags);
+
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
   ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
   LOGFONTW font = metrics.lfMessageFont;
   font.lfHeight = FontHeight(9, Dpi());
   font.lfWidth = 0;
-  Font_.reset(::CreateFontIndirectW(&font));
-  ::SendMessageW(Combo_, WM_SETFONT, reinterpret_cast<WPARAM>(Font_.get()), FALSE);
-  ::SendMessageW(Ok_, WM_SETFONT, reinterpret_cast<WPARAM>(Font_.get()), FALSE);
-
-  // The flags at the window's scale, each from the image of its icon file
-  // that suits that size best; a flag that does not load is left out.
-  const int size = LanguageDialogLayout(ScaleFactor()).IconSize;
-  const TImageListCalls& calls = TImageListCalls::Get();
-  Flags_.reset(calls.Create ? calls.Create(size, size, ILC_COLOR32 | ILC_MASK, List_.Count(), 1) : nullptr);
-  FlagIndex_.assign(static_cast<size_t>(List_.Count()), -1);
-  for (int i = 0; i < List_.Count() && Flags_; ++i) {
-    const win::UniqueIcon icon = IconFromIconFile(List_.Items(i).Icon, size);
-    if (icon) FlagIndex_[static_cast<size_t>(i)] = calls.ReplaceIcon(Flags_.get(), -1, icon.get());
-  }
-  ::SendMessageW(Combo_, CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(Flags_.get()));
+  win::UniqueFont scaled(::CreateFontIndirectW(&font));
+  // After the flags: the list measures its items by the font and the flags' size.
+  ::SendMessageW(Combo_, WM_SETFONT, reinterpret_cast<WPARAM>(scaled.get()), FALSE);
+  ::SendMessageW(Ok_, WM_SETFONT, reinterpret_cast<WPARAM>(scaled.get()), FALSE);
+  Font_ = std::move(scaled);
 }
 
 void TUXLCustomLanguageDialog::FillComboBox() {

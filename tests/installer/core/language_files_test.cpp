@@ -3,6 +3,7 @@
 #include "installer/core/installer.h"
 #include "installer/core/language_list.h"
 #include "installer/core/resources.h"
+#include "installer/ui/language_dialog.h"
 #include "uxl/fileformats/ini_file.h"
 #include "uxl/fileformats/string_list.h"
 #include "uxl/mui/language_list.h"
@@ -42,6 +43,18 @@ TEST_F(LanguageFiles, ListsEveryLanguageFileOfTheSetupByDisplayName) {
   } const cases[] = {{1031, u"German.lng"}, {1033, u"English.lng"}, {1049, u"English.lng"}};
   for (const auto& c : cases)
     EXPECT_EQ(SelectDefaultLanguageFile(resources, c.User), c.File) << "user " << c.User;
+}
+
+// An automatic run builds the language window's list but shows no window:
+// this test has no display, so a window would fail the call.
+TEST_F(LanguageFiles, AutomaticRunTakesThePreselectionWithoutAWindow) {
+  TInstallerResources& resources = Make(u"/AUTO").Resources();
+  EXPECT_EQ(TInstallerLanguageDialog::SelectLanguageFile(resources),
+            SelectDefaultLanguageFile(resources, UserDefaultUILanguage()));
+  TInstallerLanguageDialog dialog(resources);
+  dialog.Populate();
+  EXPECT_EQ(dialog.Languages().Count(), 4);
+  EXPECT_EQ(dialog.Handle(), nullptr);
 }
 
 }  // namespace

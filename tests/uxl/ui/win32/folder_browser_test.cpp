@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -87,8 +89,27 @@ VESK_DISPLAY_TEST_F(FolderBrowserShown, MakesANewFolderAndReturnsItWithATrailing
   // The product's folder is not there yet: the browser opens at its parent.
   browser.Folder = Scratch / u"Start\\Vesk\\";
   bool made = false;
+  bool startSelected = false;
   const TBrowse browse = Browse(browser, [&](HWND dialog) {
     ui::SavePng(ui::CaptureWindow(dialog), vesk_test::ResultPath(u"folder-browser.png"));
+    // The shell fills the tree as it goes and may still be announcing the
+    // folders the test just made: start once the start folder is selected and stays so.
+    const HWND tree = ::GetDlgItem(dialog, 14145);
+    const auto selected = [tree] {
+      wchar_t text[MAX_PATH] = {};
+      TVITEMW item{};
+      item.mask = TVIF_TEXT;
+      item.hItem = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+      item.pszText = text;
+      item.cchTextMax = MAX_PATH;
+      return item.hItem && ::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))
+                 ? std::u16string(reinterpret_cast<const char16_t*>(text))
+                 : std::u16string();
+    };
+    int steady = 0;
+    startSelected =
+        ui::WaitUntil([&] { return (steady = selected() == u"Start" ? steady + 1 : 0) >= 10; }, 10s);
+    if (!startSelected) return;
     // From the tree to the new-folder button, press it, name the folder.
     if (!ui::BringToFront(dialog) || !ui::PressKeys(u"Tab Space")) return;
     const auto editing = [&] {
@@ -106,6 +127,7 @@ VESK_DISPLAY_TEST_F(FolderBrowserShown, MakesANewFolderAndReturnsItWithATrailing
   std::vector<std::u16string> buttons;
   for (const ui::TControlInfo& b : browse.Dialog.Buttons) buttons.push_back(b.Text);
   EXPECT_EQ(buttons, (std::vector<std::u16string>{u"Neuer Ordner", u"Übernehmen", u"Abbrechen"}));
+  EXPECT_TRUE(startSelected) << "the dialog did not open at the start folder";
   EXPECT_TRUE(made) << "no new folder";
   EXPECT_TRUE(browse.Result);
   EXPECT_EQ(browser.Folder, Scratch / u"Start\\Fresh\\");

@@ -187,6 +187,7 @@ VESK_DISPLAY_TEST(LanguageDialogShown, ListsFlagsFollowsTheDpiAndTheKeyboardChoo
   bool pressed = false;
   int listHeight = 0;
   int itemHeight = 0;
+  int itemHeight144 = 0;
   std::thread driver([&] {
     const HWND window = ui::WaitForWindow(::GetCurrentProcessId(), u"TUXLLanguageDialog", 15s);
     if (!window) return;
@@ -213,6 +214,9 @@ VESK_DISPLAY_TEST(LanguageDialogShown, ListsFlagsFollowsTheDpiAndTheKeyboardChoo
     ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi * 3 / 2, dpi * 3 / 2),
                    reinterpret_cast<LPARAM>(&frame));
     ::GetClientRect(window, &client144);
+    itemHeight144 = static_cast<int>(
+        ::SendMessageW(reinterpret_cast<HWND>(::SendMessageW(dialog.ComboBox(), CBEM_GETCOMBOCONTROL, 0, 0)),
+                       CB_GETITEMHEIGHT, 0, 0));
     ::GetWindowRect(dialog.OkButton(), &ok144);
     ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&ok144), 2);
     // Deutsch sorts first: one up from English, and Enter is OK.
@@ -240,6 +244,8 @@ VESK_DISPLAY_TEST(LanguageDialogShown, ListsFlagsFollowsTheDpiAndTheKeyboardChoo
   EXPECT_EQ(client144.right, at144.Client.cx);
   EXPECT_EQ(client144.bottom, at144.Client.cy);
   EXPECT_TRUE(SameRect(ok144, at144.Ok));
+  // The items grew with the font and the flags.
+  EXPECT_GE(itemHeight144, at144.IconSize) << itemHeight << " at 96 DPI";
 
   EXPECT_TRUE(pressed);
   // The selected index is the file's position, not the list's.
