@@ -89,6 +89,9 @@ class TUXLControl {
   virtual void ColorsChanged() {}
   // The control's notifications to its parent: WM_COMMAND's code, WM_NOTIFY.
   virtual void Command(WORD code) { static_cast<void>(code); }
+  // WM_COMMAND from Window: true when it is this control's (or one of the
+  // windows it made beside its own), which then handled it.
+  virtual bool CommandFrom(HWND window, WORD code);
   virtual bool Notify(NMHDR& header, LRESULT& result);
 
  protected:
@@ -177,6 +180,10 @@ class TUXLCustomControl : public TUXLControl {
   }
   // The owned controls in creation order.
   std::vector<TUXLControl*> Controls() const;
+  // Destroys an owned control and its window.
+  void Remove(const TUXLControl& control);
+  // The room docked children keep from the client area's edges (96 DPI).
+  void SetAlignPadding(const TMargins& padding) { AlignPadding_ = padding; }
   // The colours of the background and of the children's texts.
   void SetColors(COLORREF text, COLORREF background);
   const TControlColors& Colors() const noexcept { return Colors_; }
@@ -198,6 +205,7 @@ class TUXLCustomControl : public TUXLControl {
 
   std::vector<std::unique_ptr<TUXLControl>> Controls_;
   TControlColors Colors_;
+  TMargins AlignPadding_;
   // The scheme's drawing of check boxes, radio buttons and push buttons.
   TUXLControlColors SchemeColors_;
   win::UniqueBrush Brush_;
