@@ -6,7 +6,7 @@ using win::W;
 
 TUXLEdit::~TUXLEdit() = default;
 
-TUXLControl::TWindowSpec TUXLEdit::WindowSpec() const {
+TUXLControl::TWindowKind TUXLEdit::WindowKind() const {
   // Clipping its siblings: the edit never paints over its button.
   return {L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | WS_CLIPSIBLINGS, WS_EX_CLIENTEDGE};
 }

@@ -36,7 +36,7 @@ class TUXLEdit : public TUXLControl {
   void WindowDestroyed() noexcept override;
 
  protected:
-  TWindowSpec WindowSpec() const override;
+  TWindowKind WindowKind() const override;
   HWND MakeWindow(HWND parent, const RECT& pixels, int id) override;
   void HandleCreated() override;
 
