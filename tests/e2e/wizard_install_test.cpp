@@ -696,6 +696,9 @@ VESK_DISPLAY_TEST_F(Wizard, CancelDuringTheRunShowsTheCancelLineAndFails) {
   ASSERT_TRUE(ui::PressKeys(u"Enter"));
   EXPECT_EQ(Program.Wait(30000), 1);
   EXPECT_FALSE(::FindWindowW(L"TVeskMainForm", nullptr)) << "a program started after a cancelled run";
+  // The cancelled run is undone: nothing it wrote stays, and no entry.
+  EXPECT_FALSE(uxl::DirectoryExists(DefaultFolder()));
+  EXPECT_FALSE(UninstallEntryExists(u"Vesk"));
 }
 
 VESK_DISPLAY_TEST_F(Wizard, PaintedPartsBySchemeAt100And150Percent) {
