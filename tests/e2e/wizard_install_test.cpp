@@ -369,6 +369,9 @@ VESK_DISPLAY_TEST_F(Wizard, BrowseToANewFolderAndUntickTwoBoxesInstallsExactlyTh
   const HWND picker = ui::WaitForDialog(Program.Id, 15s);
   ASSERT_TRUE(picker) << "no folder browser";
   ASSERT_TRUE(ui::BringToFront(picker));
+  // Its captions are the language file's.
+  EXPECT_EQ(Utf8(ui::TextOf(picker)), "Browse for Folder");
+  EXPECT_EQ(Utf8(ui::TextOf(::GetDlgItem(picker, 14150))), "New Folder");
   ASSERT_TRUE(ui::PressKeys(u"Tab Space"));
   ASSERT_TRUE(ui::WaitUntil(
       [&] { return ::FindWindowExW(::GetDlgItem(picker, 14145), nullptr, L"Edit", nullptr) != nullptr; },
@@ -428,8 +431,9 @@ VESK_DISPLAY_TEST_F(Wizard, BrowseToANewFolderAndUntickTwoBoxesInstallsExactlyTh
     EXPECT_FALSE(uxl::FileExists(uxl::GetSpecialFolder(csidl) + u"Vesk.lnk")) << "a desktop shortcut";
   EXPECT_EQ(Utf8(UninstallValue(u"Vesk", u"InstallPath").Text), Utf8(chosen));
 
-  ASSERT_EQ(RunSetup(chosen + u"Uninstall.exe", u"/AUTO /SILENT"), 0);
-  ASSERT_TRUE(ui::WaitUntil([&] { return !uxl::FileExists(chosen + u"Vesk.exe"); }, 60s));
+  // In place (/PATH): done when it ends.
+  ASSERT_EQ(RunSetup(chosen + u"Uninstall.exe", u"/AUTO /SILENT /PATH=\"" + chosen + u"\""), 0);
+  EXPECT_FALSE(uxl::FileExists(chosen + u"Vesk.exe"));
   RemoveTree(BrowsedParent());
 }
 
@@ -533,10 +537,15 @@ VESK_DISPLAY_TEST_F(Wizard, UpdateOverAnOlderInstallationShowsItsChoicesAndBacks
   uxl::TUXLIniFile config(old + u"Vesk.ini");
   EXPECT_GT(config.ReadInteger(u"System", u"Version", 0), 5099);
 
-  // Uninstalled with both boxes off: the backups stay.
+  // Uninstalled with both boxes off: the backups and the profile stay.
+  const std::u16string profile = uxl::GetSpecialFolder(CSIDL_APPDATA) + u"Vesk\\";
+  ASSERT_TRUE(uxl::ForceDirectories(profile));
+  vesk_test::WriteFileBytes(profile + u"Playlist.m3u", "song.mp3");
   UninstallThroughWizard(old, false);
   EXPECT_FALSE(uxl::FileExists(old + u"Vesk.exe"));
   EXPECT_EQ(BackupArchives(old).size(), 1u) << "the backups went unasked";
+  EXPECT_TRUE(uxl::FileExists(profile + u"Playlist.m3u")) << "the profile went unasked";
+  RemoveTree(profile);
 }
 
 VESK_DISPLAY_TEST_F(Wizard, RussianWalkOffersTheAddonsAndPassesTheirChoices) {
@@ -635,10 +644,18 @@ VESK_DISPLAY_TEST_F(Wizard, TypedFolderWithOtherFilesIsWarnedOfAndKeepsThem) {
   EXPECT_TRUE(uxl::FileExists(folder + u"\\Vesk.exe"));
   EXPECT_EQ(FileBytes(folder + u"\\notes.txt"), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
   EXPECT_TRUE(uxl::FileExists(folder + u"\\Vesk.exe.bak"));
-  ASSERT_EQ(RunSetup(folder + u"\\Uninstall.exe", u"/AUTO /SILENT"), 0);
-  ASSERT_TRUE(ui::WaitUntil([&] { return !uxl::FileExists(folder + u"\\Vesk.exe"); }, 60s));
-  EXPECT_TRUE(uxl::FileExists(folder + u"\\notes.txt"));
+
+  // Uninstalled through its wizard with the user's content ticked: the
+  // profile goes, the folder's other files stay.
+  const std::u16string profile = uxl::GetSpecialFolder(CSIDL_APPDATA) + u"Vesk\\";
+  ASSERT_TRUE(uxl::ForceDirectories(profile));
+  vesk_test::WriteFileBytes(profile + u"Playlist.m3u", "song.mp3");
+  UninstallThroughWizard(folder + u"\\", true);
+  EXPECT_FALSE(uxl::FileExists(folder + u"\\Vesk.exe"));
+  EXPECT_FALSE(uxl::DirectoryExists(profile)) << "the profile stayed though its removal was chosen";
+  EXPECT_EQ(FileBytes(folder + u"\\notes.txt"), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
   EXPECT_TRUE(uxl::FileExists(folder + u"\\Vesk.exe.bak"));
+  RemoveTree(profile);
 }
 
 VESK_DISPLAY_TEST_F(Wizard, CloseOnWelcomeAsksAndOkEndsWithNothingWritten) {
