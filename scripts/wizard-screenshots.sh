@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Renders the wizard's pages into docs/images/ (PNG), in the light and the
+# Renders the setup's windows into docs/images/ (PNG), in the light and the
 # dark scheme at 100 % and 150 %, from the built VeskSetup.exe under the build
-# tree's Xvfb: Welcome, License, Ready to Install for each, and one install
-# (Installing, Finished) in the light scheme at 100 %, removed again after.
+# tree's Xvfb: the language window, Welcome, License, Setup, Integration and
+# Ready to Install for each; Addons (a Russian run) at 100 %; one install
+# (Installing, Finished) and its uninstall through the wizard (the language
+# window, the removal choices, the end) in the light scheme at 100 %.
 # Run ./scripts/build.sh first. Usage: wizard-screenshots.sh [BUILD_DIR]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -18,17 +20,23 @@ personalize='HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize'
 desktop='HKCU\Control Panel\Desktop'
 
 reg() { "$VESK_WINE64" reg "$@" >/dev/null 2>&1 || true; }
-# The wizard's window, once it shows (its caption is the product's "Setup").
-form() { xdotool search --sync --onlyvisible --name '^Vesk Setup$' | head -1; }
+# A window of the setup by its caption, once it shows.
+window() { xdotool search --sync --onlyvisible --name "$1" | head -1; }
+form() { window '^Vesk Setup$'; }
 # Pages are drawn a moment after a key: the screenshot waits a little.
-shot() { sleep 1.5; import -window "$(form)" "$out/$1.png"; echo "$out/$1.png"; }
+shot() { sleep 1.5; import -window "$(window "${2:-^Vesk Setup$}")" "$out/$1.png"; echo "$out/$1.png"; }
 keys() { xdotool key --delay 150 "$@"; }
-# Waits until the setup shows N windows (the form, and a box over it).
+# Waits until the setup shows N windows named $2 (the form, and a box over it).
 windows() {
   for _ in $(seq 100); do
-    [ "$(xdotool search --onlyvisible --name '^Vesk Setup$' 2>/dev/null | wc -l)" -eq "$1" ] && return 0
+    [ "$(xdotool search --onlyvisible --name "${2:-^Vesk Setup$}" 2>/dev/null | wc -l)" -eq "$1" ] && return 0
     sleep 0.1
   done
+}
+# The language window comes first; Enter takes the preselected language.
+language() {
+  shot "$1" '^Select Language$'
+  keys Return
 }
 
 trap 'reg delete "$desktop" /v LogPixels /f; reg delete "$personalize" /v AppsUseLightTheme /f' EXIT
@@ -39,6 +47,7 @@ for scheme in light dark; do
     "$VESK_WINE64" "$setup" /LANG=English >/dev/null 2>&1 &
     pid=$!
     name="$scheme-$((dpi * 100 / 96))"
+    language "language-$name"
     form >/dev/null
     shot "wizard-welcome-$name"
     keys Return
@@ -47,6 +56,10 @@ for scheme in light dark; do
     windows 2
     keys Return
     windows 1
+    keys alt+n
+    shot "wizard-setup-$name"
+    keys alt+n
+    shot "wizard-integration-$name"
     keys alt+n
     shot "wizard-ready-$name"
     if [ "$name" = light-100 ]; then
@@ -58,14 +71,43 @@ for scheme in light dark; do
       # Untick the player before Finish: nothing is started.
       keys alt+s Return
       wait "$pid" || true
-      "$VESK_WINE64" "C:\\Program Files\\Vesk\\Uninstall.exe" /AUTO /SILENT || true
-      # The uninstaller goes on from the temporary folder: the next run waits for its end.
+      # The uninstaller asks from its copy in the temporary folder.
+      "$VESK_WINE64" "C:\\Program Files\\Vesk\\Uninstall.exe" >/dev/null 2>&1 || true
+      language "uninstall-language-light-100"
+      form >/dev/null
+      shot wizard-uninstall-light-100
+      keys Return
+      sleep 6
+      shot wizard-uninstall-finish-light-100
+      keys Return
       for _ in $(seq 120); do [ -e "$WINEPREFIX/drive_c/Program Files/Vesk/Uninstall.exe" ] || break; sleep 0.5; done
       sleep 2
     else
       # Esc asks; OK (left of the default Cancel) ends the run.
       keys Escape
       windows 2
+      keys Left Return
+      wait "$pid" || true
+    fi
+    if [ "$dpi" = 96 ]; then
+      # A Russian run offers the add-ons after the Setup page.
+      russian='^Установка Vesk$'
+      "$VESK_WINE64" "$setup" /LANG=Russian >/dev/null 2>&1 &
+      pid=$!
+      window "$russian" >/dev/null
+      keys Return
+      sleep 1
+      keys alt+Cyrillic_pe
+      windows 2 "$russian"
+      keys Return
+      windows 1 "$russian"
+      # Enter presses Next (its mnemonic is a Cyrillic letter).
+      keys Return
+      sleep 1
+      keys Return
+      shot "wizard-addons-$name" "$russian"
+      keys Escape
+      windows 2 "$russian"
       keys Left Return
       wait "$pid" || true
     fi

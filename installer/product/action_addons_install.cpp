@@ -15,10 +15,12 @@ namespace {
 constexpr std::u16string_view Section = u"Common";
 constexpr std::u16string_view PageSection = u"PageAddons";
 
-// The format's first "%s" takes Argument; "%%" is a percent sign.
-std::u16string FormatOne(std::u16string_view format, std::u16string_view argument) {
+}  // namespace
+
+std::u16string FormatAddonsText(std::u16string_view format,
+                                std::initializer_list<std::u16string_view> arguments) {
   std::u16string result;
-  bool used = false;
+  auto next = arguments.begin();
   for (size_t i = 0; i < format.size(); ++i) {
     if (format[i] == u'%' && i + 1 < format.size()) {
       if (format[i + 1] == u'%') {
@@ -26,9 +28,8 @@ std::u16string FormatOne(std::u16string_view format, std::u16string_view argumen
         ++i;
         continue;
       }
-      if (format[i + 1] == u's' && !used) {
-        result += argument;
-        used = true;
+      if (format[i + 1] == u's' && next != arguments.end()) {
+        result += *next++;
         ++i;
         continue;
       }
@@ -37,8 +38,6 @@ std::u16string FormatOne(std::u16string_view format, std::u16string_view argumen
   }
   return result;
 }
-
-}  // namespace
 
 TAddonsOptions TAddonsOptions::FromSettings(uxl::TUXLIniFile& settings) {
   TAddonsOptions options;
@@ -55,7 +54,7 @@ std::u16string TInstallerActionAddonsInstall::Parameters(const uxl::TUXLStringLi
   if (!options.Extensions) switches += addons.Values(u"P1") + u" ";
   if (options.Viewer) switches += addons.Values(u"P2") + u" ";
   if (options.Shortcuts) switches += addons.Values(u"P3") + u" ";
-  return FormatOne(addons.Values(u"CL"), switches);
+  return FormatAddonsText(addons.Values(u"CL"), {switches});
 }
 
 std::u16string TInstallerActionAddonsInstall::Launch(

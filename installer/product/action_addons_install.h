@@ -6,6 +6,7 @@
 #include "installer/core/action.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,12 @@ class TUXLStringList;
 }  // namespace uxl
 
 namespace installer {
+
+// Format with each "%s" taking the next argument (one without an argument
+// stays as written) and "%%" a percent sign: the texts of "addons.ini" and
+// of the add-ons page.
+std::u16string FormatAddonsText(std::u16string_view format,
+                                std::initializer_list<std::u16string_view> arguments);
 
 // The three choices of the add-ons page; all off unless the settings say otherwise.
 struct TAddonsOptions {

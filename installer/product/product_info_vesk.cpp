@@ -14,8 +14,12 @@
 #include "installer/product/action_uninstall_integration.h"
 #include "installer/product/action_update_shell_cache.h"
 #include "installer/product/product_module.h"
+#include "installer/ui/page_addons.h"
+#include "installer/ui/page_integration.h"
 #include "installer/ui/page_license.h"
 #include "installer/ui/page_ready_to_install.h"
+#include "installer/ui/page_setup.h"
+#include "installer/ui/page_uninstall_params.h"
 #include "installer/ui/page_welcome.h"
 #include "uxl/fileformats/ini_file.h"
 #include "uxl/sys/locale.h"
@@ -142,11 +146,13 @@ void TProductInfoVesk::PopulatePages(const TInstallerPageAdder& adder) {
   if (Installer->Mode() == imInstall) {
     adder(TInstallerPageClass::Of<TInstallerPageWelcome>());
     adder(TInstallerPageClass::Of<TInstallerPageLicense>());
-    // TInstallerPageSetup, TInstallerPageAddons when IsAddonsAvailable() and
-    // TInstallerPageIntegration join here.
+    adder(TInstallerPageClass::Of<TInstallerPageSetup>());
+    if (IsAddonsAvailable()) adder(TInstallerPageClass::Of<TInstallerPageAddons>());
+    // Skipped while it is unavailable (portable, update), but kept in the list.
+    adder(TInstallerPageClass::Of<TInstallerPageIntegration>());
     adder(TInstallerPageClass::Of<TInstallerPageReadyToInstall>());
   } else {
-    // TInstallerPageUninstallParams joins here.
+    adder(TInstallerPageClass::Of<TInstallerPageUninstallParams>());
   }
 }
 

@@ -8,6 +8,7 @@
 #include "installer/ui/page_finish.h"
 #include "installer/ui/page_install.h"
 #include "installer/ui/palette.h"
+#include "uxl/ui/folder_browser.h"
 #include "uxl/ui/image.h"
 #include "uxl/ui/message_dialogs.h"
 
@@ -99,6 +100,7 @@ void TInstallerForm::LoadTexts() {
   bNext.SetCaption(texts.GetText(u"Common", u"bNext"));
   uxl::MsgDlgButtonCaption(uxl::mbcCancel) = texts.GetText(u"Common", u"lCancel");
   uxl::MsgDlgButtonCaption(uxl::mbcOK) = texts.GetText(u"Common", u"lOk");
+  uxl::FolderBrowserTexts() = {texts.GetText(u"Common", u"lBrowse"), texts.GetText(u"Common", u"lNewFolder")};
   lbVerInfo.SetCaption(Installer->ProductInfo().GetFullVersion());
 }
 

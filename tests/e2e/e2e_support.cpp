@@ -7,6 +7,7 @@
 #include "uxl/sys/win32/win.h"
 #include "uxl/text/memory_stream.h"
 #include "uxl/text/utf.h"
+#include "uxl/utils/path.h"
 #include "uxl/utils/win32/filesystem.h"
 #include "uxl/utils/win32/registry.h"
 
@@ -14,7 +15,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 namespace e2e {
 
@@ -140,9 +140,42 @@ std::vector<std::u16string> BackupArchives(std::u16string_view folder) {
   return names;
 }
 
+namespace {
+
+// One pass over Folder (ending with "\\"): every entry, hidden and system ones
+// too, read-only flags cleared, files deleted, links removed without entering
+// them, subfolders emptied, then the folder itself.
+void RemoveTreeOnce(const std::u16string& folder) {
+  WIN32_FIND_DATAW data{};
+  const uxl::win::UniqueFind find(::FindFirstFileW(uxl::win::W(folder + u"*"), &data));
+  if (find) {
+    do {
+      const std::u16string name(reinterpret_cast<const char16_t*>(data.cFileName));
+      if (name == u"." || name == u"..") continue;
+      const std::u16string entry = folder + name;
+      ::SetFileAttributesW(uxl::win::W(entry), FILE_ATTRIBUTE_NORMAL);
+      if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        ::DeleteFileW(uxl::win::W(entry));
+      else if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        ::RemoveDirectoryW(uxl::win::W(entry));
+      else
+        RemoveTreeOnce(entry + u"\\");
+    } while (::FindNextFileW(find.get(), &data));
+  }
+  ::RemoveDirectoryW(uxl::win::W(folder));
+}
+
+}  // namespace
+
 void RemoveTree(std::u16string_view folder) {
-  std::error_code ec;
-  std::filesystem::remove_all(std::filesystem::path(std::wstring(folder.begin(), folder.end())), ec);
+  // A program that has just ended may still hold a file for a moment (a
+  // delete pending until its last handle closes): a few passes, then give up
+  // rather than wait for ever.
+  const std::u16string path = uxl::IncludeTrailingPathDelimiter(folder);
+  for (int pass = 0; pass < 50 && uxl::DirectoryExists(path); ++pass) {
+    if (pass > 0) ::Sleep(100);
+    RemoveTreeOnce(path);
+  }
 }
 
 std::u16string Today() {

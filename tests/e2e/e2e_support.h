@@ -45,7 +45,9 @@ void DeleteUninstallEntry(std::u16string_view entry);
 // The "*.zip" files in Folder's "!Backup\" (full paths), sorted.
 std::vector<std::u16string> BackupArchives(std::u16string_view folder);
 
-// Removes a folder with everything in it; nothing when it is not there.
+// Removes a folder with everything in it, links removed but never entered;
+// nothing when it is not there. Gives up after about five seconds of a file
+// that will not go.
 void RemoveTree(std::u16string_view folder);
 
 // The local date as YYYYMMDD.

@@ -40,18 +40,6 @@ class LanguageDialog : public ::testing::Test {
   faults::TStarted StartSetup(std::u16string_view switches) {
     return faults::Start(Setup, u"\"" + Setup + u"\" /LOG=\"" + Log + u"\" " + std::u16string(switches));
   }
-  // The wizard comes next, in the chosen language; closed with Esc and the
-  // question's OK, before anything is written, the run ends with 1.
-  void CloseTheWizardThatFollows(const faults::TStarted& run) {
-    const HWND form = ui::WaitForWindow(run.Id, u"TInstallerForm", 30000ms);
-    ASSERT_NE(form, nullptr) << "no wizard";
-    ASSERT_TRUE(ui::BringToFront(form));
-    ASSERT_TRUE(ui::PressKeys(u"Escape"));
-    const HWND question = ui::WaitForDialog(run.Id, 10000ms);
-    ASSERT_NE(question, nullptr) << "no question";
-    ASSERT_TRUE(ui::PressButtonById(question, IDOK));
-    EXPECT_EQ(run.Wait(30000), 1);
-  }
   std::string LogText() {
     const std::vector<uint8_t> bytes = FileBytes(Log);
     return std::string(bytes.begin(), bytes.end());
@@ -108,9 +96,14 @@ VESK_DISPLAY_TEST_F(LanguageDialog, ComesFirstAndTheKeyboardChoosesTheLanguageOf
       vesk_test::ResultPath(russianSystem ? u"language-dialog-english.png" : u"language-dialog-russian.png"));
   ASSERT_TRUE(ui::PressKeys(u"Enter"));
 
-  // The run goes on in the chosen language, to the wizard.
-  CloseTheWizardThatFollows(run);
+  // The run goes on in the chosen language to the wizard, which asks
+  // before it closes; OK ends the run before anything was installed.
+  const HWND form = ui::WaitForWindow(run.Id, u"TInstallerForm", 30000ms);
+  ASSERT_TRUE(form) << "no wizard after the language";
   EXPECT_FALSE(::IsWindow(dialog));
+  ::PostMessageW(form, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(faults::AnswerBox(run, u"#1").Handle);  // OK, whatever its language
+  EXPECT_EQ(run.Wait(30000), 1);
   const char* expected = russianSystem ? "Language: English" : "Language: Russian";
   EXPECT_NE(LogText().find(expected), std::string::npos) << LogText();
 }
@@ -118,7 +111,13 @@ VESK_DISPLAY_TEST_F(LanguageDialog, ComesFirstAndTheKeyboardChoosesTheLanguageOf
 VESK_DISPLAY_TEST_F(LanguageDialog, LangSwitchSkipsIt) {
   const faults::TStarted run = StartSetup(u"/LANG=Russian");
   ASSERT_TRUE(run);
-  CloseTheWizardThatFollows(run);
+  // Straight to the wizard, whose closing question OK answers.
+  const HWND form = ui::WaitForWindow(run.Id, u"TInstallerForm", 30000ms);
+  ASSERT_TRUE(form) << "no wizard";
+  EXPECT_FALSE(ui::WaitForWindow(run.Id, u"TUXLLanguageDialog", 0ms));
+  ::PostMessageW(form, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(faults::AnswerBox(run, u"#1").Handle);  // OK, whatever its language
+  EXPECT_EQ(run.Wait(30000), 1);
   EXPECT_NE(LogText().find("Language: Russian"), std::string::npos) << LogText();
 }
 

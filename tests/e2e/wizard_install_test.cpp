@@ -14,10 +14,12 @@
 #include "tests/support/win32/ui_automation.h"
 #include "tests/support/win32/ui_input.h"
 #include "tests/support/win32/ui_screenshot.h"
+#include "uxl/fileformats/ini_file.h"
 #include "uxl/sys/win32/handles.h"
 #include "uxl/sys/win32/win.h"
 #include "uxl/text/utf.h"
 #include "uxl/utils/win32/filesystem.h"
+#include "uxl/utils/win32/registry.h"
 #include "uxl/utils/win32/shell.h"
 
 #include <gtest/gtest.h>
@@ -52,8 +54,20 @@ HWND VisiblePage(HWND form) {
   return nullptr;
 }
 
-bool WaitForPage(HWND form, std::u16string_view title, std::chrono::milliseconds timeout = 20s) {
-  return ui::WaitUntil([&] { return ui::TextOf(VisiblePage(form)).starts_with(title); }, timeout);
+::testing::AssertionResult WaitForPage(HWND form, std::u16string_view title,
+                                       std::chrono::milliseconds timeout = 20s) {
+  if (ui::WaitUntil([&] { return ui::TextOf(VisiblePage(form)).starts_with(title); }, timeout))
+    return ::testing::AssertionSuccess();
+  // What stands there instead, and any box in front of it.
+  std::string shown = Utf8(ui::TextOf(VisiblePage(form)));
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(form, &process);
+  for (const HWND window : ui::TopLevelWindows(process))
+    if (window != form && ::IsWindowVisible(window))
+      shown += " | " + ui::FormatDialog(ui::ReadDialog(window));
+  ui::SavePng(ui::CaptureClient(form),
+              vesk_test::ResultPath(u"wizard-not-" + std::u16string(title) + u".png"));
+  return ::testing::AssertionFailure() << "shown: " << shown << " form " << ::IsWindow(form);
 }
 
 // The visible control of the form whose text, without mnemonics, is Text.
@@ -113,21 +127,60 @@ class Wizard : public ::testing::Test {
     RemoveTree(DefaultFolder());
   }
 
-  // Starts the setup and waits for its form in the foreground.
-  HWND StartWizard(const std::u16string& exe, const std::u16string& parameters = u"") {
+  // Starts the setup and waits for its form in the foreground. Without
+  // /LANG the language window comes first: Enter takes the preselected one.
+  HWND StartWizard(const std::u16string& exe, const std::u16string& parameters = u"/LANG=English") {
     Program = faults::Start(exe, u"\"" + exe + u"\" " + parameters);
     if (!Program) return nullptr;
-    // The language window comes first unless /LANG chose; Enter takes the
-    // preselected language (English here).
-    if (parameters.find(u"/LANG=") == std::u16string::npos) {
+    if (parameters.find(u"/LANG") == std::u16string::npos) {
       const HWND language = ui::WaitForWindow(Program.Id, u"TUXLLanguageDialog", 30s);
-      if (!language) return nullptr;
-      ui::BringToFront(language);
-      if (!ui::PressKeys(u"Enter")) return nullptr;
+      if (!language || !ui::BringToFront(language) || !ui::PressKeys(u"Enter")) return nullptr;
     }
     const HWND form = ui::WaitForWindow(Program.Id, u"TInstallerForm", 30s);
     if (form) ui::BringToFront(form);
     return form;
+  }
+
+  // From the welcome page to the setup page: Next, the licence accepted
+  // (its warning answered), Next.
+  static bool WalkToSetupPage(HWND form, const TStarted& program) {
+    if (!WaitForPage(form, u"Welcome") || !ui::PressKeys(u"Enter")) return false;
+    if (!WaitForPage(form, u"License Agreement") || !ui::PressKeys(u"Alt+A")) return false;
+    if (!ui::PressButton(ui::WaitForDialog(program.Id, 10s), u"OK")) return false;
+    ui::BringToFront(form);
+    return ui::PressKeys(u"Alt+N") && WaitForPage(form, u"Installation");
+  }
+
+  // Uninstall.exe of Folder without switches, through its wizard: the
+  // language (Enter takes the preselected one), the removal choices (both
+  // off, or the user's content ticked), the run, Finish.
+  static void UninstallThroughWizard(const std::u16string& folder, bool removeContent) {
+    ASSERT_EQ(RunSetup(folder + u"Uninstall.exe", u""), 0);
+    HWND language = nullptr;
+    ASSERT_TRUE(ui::WaitUntil(
+        [&] { return (language = ::FindWindowW(L"TUXLLanguageDialog", nullptr)) != nullptr; }, 30s));
+    ui::BringToFront(language);
+    ASSERT_TRUE(ui::PressKeys(u"Enter"));
+    HWND form = nullptr;
+    ASSERT_TRUE(
+        ui::WaitUntil([&] { return (form = ::FindWindowW(L"TInstallerForm", nullptr)) != nullptr; }, 30s));
+    ui::BringToFront(form);
+    ASSERT_TRUE(WaitForPage(form, u"Uninstall:"));
+    ExpectAccessibleNames(form);
+    const std::u16string_view backups = u"Remove the backups of earlier versions";
+    const std::u16string_view content = u"Remove my settings, playlists and library";
+    EXPECT_FALSE(Find(form, backups).Checked);
+    EXPECT_FALSE(Find(form, content).Checked);
+    if (removeContent) {
+      ASSERT_TRUE(ui::PressKeys(u"Alt+S"));
+      ASSERT_TRUE(ui::WaitUntil([&] { return Find(form, content).Checked; }, 5s));
+    }
+    ASSERT_TRUE(ui::PressButtonById(form, IDOK));
+    ASSERT_TRUE(WaitForPage(form, u"Finished", 120s));
+    EXPECT_TRUE(Find(form, u"Vesk has been removed").Handle);
+    ui::BringToFront(form);
+    ASSERT_TRUE(ui::PressKeys(u"Enter"));
+    EXPECT_TRUE(ui::WaitUntil([&] { return !::IsWindow(form); }, 30s));
   }
 
   std::u16string Setup;
@@ -153,8 +206,8 @@ std::map<std::u16string, std::vector<uint8_t>> Contents(const std::u16string& fo
 }
 
 VESK_DISPLAY_TEST_F(Wizard, KeyboardWalkInstallsAsTheSilentRunAndUninstalls) {
-  const HWND form = StartWizard(Setup);
-  ASSERT_TRUE(form) << "no wizard window";
+  const HWND form = StartWizard(Setup, u"");
+  ASSERT_TRUE(form) << "no wizard window after the language window";
   ASSERT_TRUE(WaitForPage(form, u"Welcome"));
   ExpectAccessibleNames(form);
   EXPECT_TRUE(Find(form, u"Please close Vesk before you continue: Setup will close every running copy of it.")
@@ -196,6 +249,14 @@ VESK_DISPLAY_TEST_F(Wizard, KeyboardWalkInstallsAsTheSilentRunAndUninstalls) {
                                                u"Next >"}));
   ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
 
+  // The destination and kind as they are, the integration as it is.
+  ASSERT_TRUE(WaitForPage(form, u"Installation"));
+  ExpectAccessibleNames(form);
+  ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
+  ASSERT_TRUE(WaitForPage(form, u"Integration"));
+  ExpectAccessibleNames(form);
+  ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
+
   ASSERT_TRUE(WaitForPage(form, u"Ready to Install"));
   ExpectAccessibleNames(form);
   std::u16string summary;
@@ -206,8 +267,16 @@ VESK_DISPLAY_TEST_F(Wizard, KeyboardWalkInstallsAsTheSilentRunAndUninstalls) {
   EXPECT_EQ(Utf8(ui::StripMnemonic(NextButton(form).Text)), "Install");
   // Back and forth with the keyboard: the summary is made again.
   ASSERT_TRUE(ui::PressKeys(u"Alt+B"));
+  ASSERT_TRUE(WaitForPage(form, u"Integration"));
+  ASSERT_TRUE(ui::PressKeys(u"Alt+B"));
+  ASSERT_TRUE(WaitForPage(form, u"Installation"));
+  ASSERT_TRUE(ui::PressKeys(u"Alt+B"));
   ASSERT_TRUE(WaitForPage(form, u"License Agreement"));
   EXPECT_TRUE(NextButton(form).Enabled) << "the accept box keeps its state";
+  ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
+  ASSERT_TRUE(WaitForPage(form, u"Installation"));
+  ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
+  ASSERT_TRUE(WaitForPage(form, u"Integration"));
   ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
   ASSERT_TRUE(WaitForPage(form, u"Ready to Install"));
   ASSERT_TRUE(ui::PressKeys(u"Enter"));
@@ -264,24 +333,329 @@ VESK_DISPLAY_TEST_F(Wizard, KeyboardWalkInstallsAsTheSilentRunAndUninstalls) {
   EXPECT_EQ(Utf8(UninstallRecord(DefaultFolder())->ReadSectionText(u"Files")), Utf8(wizardRecord));
 
   // Uninstall.exe without switches: it restarts from the temporary folder,
-  // whose copy shows the uninstall and its finish page.
-  ASSERT_EQ(RunSetup(DefaultFolder() + u"Uninstall.exe", u""), 0);
-  // Its copy asks for the language first; Enter takes the preselected one.
-  HWND language = nullptr;
-  ASSERT_TRUE(ui::WaitUntil(
-      [&] { return (language = ::FindWindowW(L"TUXLLanguageDialog", nullptr)) != nullptr; }, 30s));
-  ui::BringToFront(language);
-  ASSERT_TRUE(ui::PressKeys(u"Enter"));
-  HWND uninstallForm = nullptr;
-  ASSERT_TRUE(ui::WaitUntil(
-      [&] { return (uninstallForm = ::FindWindowW(L"TInstallerForm", nullptr)) != nullptr; }, 30s));
-  ASSERT_TRUE(WaitForPage(uninstallForm, u"Finished", 120s));
-  EXPECT_TRUE(Find(uninstallForm, u"Vesk has been removed").Handle);
-  ui::BringToFront(uninstallForm);
-  ASSERT_TRUE(ui::PressKeys(u"Enter"));
-  EXPECT_TRUE(ui::WaitUntil([&] { return !::IsWindow(uninstallForm); }, 30s));
+  // whose copy asks what to remove, then shows the uninstall and its finish page.
+  UninstallThroughWizard(DefaultFolder(), false);
   EXPECT_FALSE(uxl::FileExists(DefaultFolder() + u"Vesk.exe"));
   EXPECT_FALSE(UninstallEntryExists(u"Vesk"));
+}
+
+// The path edit of the page the wizard shows.
+ui::TControlInfo PathEdit(HWND form) {
+  for (const ui::TControlInfo& c : ui::ListControls(VisiblePage(form)))
+    if (c.Visible && IsTextBox(c)) return c;
+  return {};
+}
+
+// The folder the Browse walk makes in the folder browser, below Program Files.
+std::u16string BrowsedParent() {
+  return uxl::GetSpecialFolder(CSIDL_PROGRAM_FILES) + u"Vesk Wizard Test\\";
+}
+
+VESK_DISPLAY_TEST_F(Wizard, BrowseToANewFolderAndUntickTwoBoxesInstallsExactlyThat) {
+  RemoveTree(BrowsedParent());
+  const HWND form = StartWizard(Setup);
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(WalkToSetupPage(form, Program));
+  ExpectAccessibleNames(form);
+  // The default folder, a normal installation, nothing installed: no warning.
+  const auto edit = [&] { return PathEdit(form); };
+  EXPECT_EQ(Utf8(edit().Text), Utf8(DefaultFolder()));
+  EXPECT_TRUE(edit().Focused) << "the folder has the focus first";
+  EXPECT_TRUE(Find(form, u"Normal installation (recommended)").Checked);
+  EXPECT_FALSE(Find(form, u"Update the installed version").Handle) << "update offered with nothing installed";
+
+  // Browse (its mnemonic), then in the picker: a new folder, named, and OK.
+  ASSERT_TRUE(ui::PressKeys(u"Alt+R"));
+  const HWND picker = ui::WaitForDialog(Program.Id, 15s);
+  ASSERT_TRUE(picker) << "no folder browser";
+  ASSERT_TRUE(ui::BringToFront(picker));
+  // Its captions are the language file's.
+  EXPECT_EQ(Utf8(ui::TextOf(picker)), "Browse for Folder");
+  EXPECT_EQ(Utf8(ui::TextOf(::GetDlgItem(picker, 14150))), "New Folder");
+  ASSERT_TRUE(ui::PressKeys(u"Tab Space"));
+  ASSERT_TRUE(ui::WaitUntil(
+      [&] { return ::FindWindowExW(::GetDlgItem(picker, 14145), nullptr, L"Edit", nullptr) != nullptr; },
+      5s));
+  ASSERT_TRUE(ui::PressKeys(u"Ctrl+A"));
+  ui::TypeText(u"Vesk Wizard Test");
+  ASSERT_TRUE(ui::PressKeys(u"Enter"));
+  ASSERT_TRUE(ui::WaitUntil([] { return uxl::DirectoryExists(BrowsedParent()); }, 5s)) << "no new folder";
+  ASSERT_TRUE(ui::PressKeys(u"Enter"));
+  ASSERT_TRUE(ui::WaitUntil([&] { return !::IsWindow(picker); }, 10s));
+  // The product's folder inside the chosen one.
+  const std::u16string chosen = BrowsedParent() + u"Vesk\\";
+  ASSERT_TRUE(ui::WaitUntil([&] { return edit().Text == chosen; }, 5s)) << Utf8(edit().Text);
+
+  ui::BringToFront(form);
+  ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
+  ASSERT_TRUE(WaitForPage(form, u"Integration"));
+  ExpectAccessibleNames(form);
+  // Every box starts ticked; the desktop shortcut and the context menu go.
+  for (const auto caption : {u"Create a shortcut on the desktop", u"Create a shortcut in the Start menu",
+                             u"Integrate Vesk into Windows", u"Associate Vesk with media files",
+                             u"Add Vesk to the context menu of folders and audio files"})
+    EXPECT_TRUE(Find(form, caption).Checked) << Utf8(caption);
+  ASSERT_TRUE(ui::PressKeys(u"Alt+D"));
+  ASSERT_TRUE(ui::PressKeys(u"Alt+M"));
+  ASSERT_TRUE(ui::WaitUntil(
+      [&] { return !Find(form, u"Add Vesk to the context menu of folders and audio files").Checked; }, 5s));
+  EXPECT_FALSE(Find(form, u"Create a shortcut on the desktop").Checked);
+  ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
+
+  ASSERT_TRUE(WaitForPage(form, u"Ready to Install"));
+  std::u16string summary;
+  for (const ui::TControlInfo& c : ui::ListControls(form))
+    if (c.Visible && IsTextBox(c)) summary = c.Text;
+  EXPECT_NE(summary.find(chosen), std::u16string::npos) << Utf8(summary);
+  ASSERT_TRUE(ui::PressKeys(u"Enter"));
+  ASSERT_TRUE(WaitForPage(form, u"Finished", 120s)) << "exit code " << Program.Wait(0);
+  EXPECT_TRUE(Find(form, u"Vesk has been installed").Handle);
+  // Untick the start of the player, then Finish.
+  const ui::TControlInfo start = Find(form, u"Start Vesk now");
+  if (start.Handle && start.Checked) ui::Click(start.Handle);
+  ASSERT_TRUE(ui::WaitUntil([&] { return !Find(form, u"Start Vesk now").Checked; }, 5s));
+  ui::BringToFront(form);
+  ASSERT_TRUE(ui::PressKeys(u"Enter"));
+  EXPECT_EQ(Program.Wait(30000), 0);
+
+  // Into the chosen folder, with the two choices off and the others on.
+  EXPECT_TRUE(uxl::FileExists(chosen + u"Vesk.exe"));
+  EXPECT_FALSE(uxl::DirectoryExists(DefaultFolder()));
+  uxl::TUXLIniFile config(chosen + u"Vesk.ini");
+  EXPECT_FALSE(config.ReadBool(u"Integration", u"ShortcutDesktop", true));
+  EXPECT_FALSE(config.ReadBool(u"Integration", u"RegisterContextMenu", true));
+  EXPECT_TRUE(config.ReadBool(u"Integration", u"ShortcutStartMenu", false));
+  EXPECT_TRUE(config.ReadBool(u"Integration", u"AssociateWithFiles", false));
+  EXPECT_TRUE(config.ReadBool(u"Integration", u"IntegrateToWindows", false));
+  for (const int csidl : {CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY})
+    EXPECT_FALSE(uxl::FileExists(uxl::GetSpecialFolder(csidl) + u"Vesk.lnk")) << "a desktop shortcut";
+  EXPECT_EQ(Utf8(UninstallValue(u"Vesk", u"InstallPath").Text), Utf8(chosen));
+
+  // In place (/PATH): done when it ends.
+  ASSERT_EQ(RunSetup(chosen + u"Uninstall.exe", u"/AUTO /SILENT /PATH=\"" + chosen + u"\""), 0);
+  EXPECT_FALSE(uxl::FileExists(chosen + u"Vesk.exe"));
+  RemoveTree(BrowsedParent());
+}
+
+VESK_DISPLAY_TEST_F(Wizard, PortableLeavesProgramFilesSkipsIntegrationAndRegistersNothing) {
+  const std::u16string portable = uxl::GetSpecialFolder(CSIDL_DESKTOPDIRECTORY) + u"Vesk\\";
+  RemoveTree(portable);
+  const HWND form = StartWizard(Setup);
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(WalkToSetupPage(form, Program));
+  // The portable kind moves the Program Files destination to the desktop's folder.
+  ASSERT_TRUE(ui::PressKeys(u"Alt+P"));
+  ASSERT_TRUE(ui::WaitUntil([&] { return PathEdit(form).Text == portable; }, 5s))
+      << Utf8(PathEdit(form).Text);
+  EXPECT_TRUE(Find(form, u"Portable installation").Checked);
+  // The normal kind takes it back, the portable one away again.
+  ASSERT_TRUE(ui::PressKeys(u"Alt+O"));
+  ASSERT_TRUE(ui::WaitUntil([&] { return PathEdit(form).Text == DefaultFolder(); }, 5s))
+      << Utf8(PathEdit(form).Text);
+  ASSERT_TRUE(ui::PressKeys(u"Alt+P"));
+  ASSERT_TRUE(ui::WaitUntil([&] { return PathEdit(form).Text == portable; }, 5s));
+  ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
+  // Next skips the integration.
+  ASSERT_TRUE(WaitForPage(form, u"Ready to Install"));
+  ASSERT_TRUE(ui::PressKeys(u"Alt+B"));
+  ASSERT_TRUE(WaitForPage(form, u"Installation")) << "Back skips the integration too";
+  EXPECT_EQ(Utf8(PathEdit(form).Text), Utf8(portable));
+  ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
+  ASSERT_TRUE(WaitForPage(form, u"Ready to Install"));
+  ASSERT_TRUE(ui::PressKeys(u"Enter"));
+  ASSERT_TRUE(WaitForPage(form, u"Finished", 120s));
+  if (const ui::TControlInfo start = Find(form, u"Start Vesk now"); start.Handle && start.Checked)
+    ui::Click(start.Handle);
+  ui::BringToFront(form);
+  ASSERT_TRUE(ui::PressKeys(u"Enter"));
+  EXPECT_EQ(Program.Wait(30000), 0);
+
+  EXPECT_TRUE(uxl::FileExists(portable + u"Vesk.exe"));
+  EXPECT_FALSE(uxl::DirectoryExists(DefaultFolder()));
+  EXPECT_FALSE(UninstallEntryExists(u"Vesk")) << "a portable copy registered itself";
+  uxl::TUXLIniFile config(portable + u"Vesk.ini");
+  EXPECT_FALSE(config.ReadBool(u"System", u"UserMode", true));
+  RemoveTree(portable);
+}
+
+VESK_DISPLAY_TEST_F(Wizard, UpdateOverAnOlderInstallationShowsItsChoicesAndBacksUp) {
+  // Vesk 4.83 in a folder of its own, registered as it registered itself.
+  const vesk_test::ScratchDir scratch;
+  const std::u16string old = scratch / u"Old Vesk\\";
+  ASSERT_TRUE(uxl::ForceDirectories(old));
+  vesk_test::WriteFileBytes(old + u"Vesk.ini", "[System]\r\nUserMode=1\r\nVersion=4830\r\n");
+  vesk_test::WriteFileBytes(old + u"Vesk.exe", "old program");
+  {
+    const auto key = uxl::RegistryOpenKeyWrite(
+        HKEY_LOCAL_MACHINE, u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vesk", true);
+    ASSERT_TRUE(key);
+    uxl::RegistryWriteString(key.get(), u"InstallPath", old);
+  }
+  const HWND form = StartWizard(Setup);
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(WalkToSetupPage(form, Program));
+  ExpectAccessibleNames(form);
+  const std::u16string_view w1 = u"The installed version will be updated. Your settings are kept.";
+  const std::u16string_view w3 = u"Another copy of Vesk is already installed on this computer.";
+  const std::u16string_view update = u"Update the installed version";
+  const std::u16string_view backup = u"Back up the installed version before updating";
+  EXPECT_EQ(Utf8(PathEdit(form).Text), Utf8(old));
+  EXPECT_TRUE(Find(form, update).Checked);
+  EXPECT_TRUE(Find(form, backup).Checked);
+  EXPECT_TRUE(Find(form, w1).Handle);
+  EXPECT_FALSE(Find(form, w3).Handle);
+  // The kind of the installed copy, not to be changed while updating.
+  const ui::TControlInfo normal = Find(form, u"Normal installation (recommended)");
+  EXPECT_TRUE(normal.Checked);
+  EXPECT_FALSE(normal.Enabled);
+  EXPECT_FALSE(Find(form, u"Portable installation").Enabled);
+
+  // Without the update: another copy is warned of, the kind is free, no backup.
+  ASSERT_TRUE(ui::PressKeys(u"Alt+U"));
+  ASSERT_TRUE(ui::WaitUntil([&] { return Find(form, w3).Handle != nullptr; }, 5s));
+  EXPECT_FALSE(Find(form, w1).Handle);
+  EXPECT_FALSE(Find(form, backup).Handle) << "the backup box stays without the update";
+  EXPECT_TRUE(Find(form, u"Normal installation (recommended)").Enabled);
+  ui::SavePng(ui::CaptureClient(form), vesk_test::ResultPath(u"wizard-setup-no-update.png"));
+  // And back to the update.
+  ASSERT_TRUE(ui::PressKeys(u"Alt+U"));
+  ASSERT_TRUE(ui::WaitUntil([&] { return Find(form, w1).Handle != nullptr; }, 5s));
+  EXPECT_FALSE(Find(form, w3).Handle);
+  ui::SavePng(ui::CaptureClient(form), vesk_test::ResultPath(u"wizard-setup-update.png"));
+
+  // An update keeps its integration: Next goes to the summary.
+  ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
+  ASSERT_TRUE(WaitForPage(form, u"Ready to Install"));
+  ASSERT_TRUE(ui::PressKeys(u"Enter"));
+  ASSERT_TRUE(WaitForPage(form, u"Finished", 120s));
+  if (const ui::TControlInfo start = Find(form, u"Start Vesk now"); start.Handle && start.Checked)
+    ui::Click(start.Handle);
+  ui::BringToFront(form);
+  ASSERT_TRUE(ui::PressKeys(u"Enter"));
+  EXPECT_EQ(Program.Wait(30000), 0);
+  EXPECT_EQ(BackupArchives(old).size(), 1u) << "no backup of the old version";
+  uxl::TUXLIniFile config(old + u"Vesk.ini");
+  EXPECT_GT(config.ReadInteger(u"System", u"Version", 0), 5099);
+
+  // Uninstalled with both boxes off: the backups and the profile stay.
+  const std::u16string profile = uxl::GetSpecialFolder(CSIDL_APPDATA) + u"Vesk\\";
+  ASSERT_TRUE(uxl::ForceDirectories(profile));
+  vesk_test::WriteFileBytes(profile + u"Playlist.m3u", "song.mp3");
+  UninstallThroughWizard(old, false);
+  EXPECT_FALSE(uxl::FileExists(old + u"Vesk.exe"));
+  EXPECT_EQ(BackupArchives(old).size(), 1u) << "the backups went unasked";
+  EXPECT_TRUE(uxl::FileExists(profile + u"Playlist.m3u")) << "the profile went unasked";
+  RemoveTree(profile);
+}
+
+VESK_DISPLAY_TEST_F(Wizard, RussianWalkOffersTheAddonsAndPassesTheirChoices) {
+  const std::u16string record = uxl::GetSpecialFolder(CSIDL_COMMON_APPDATA) + u"Vesk\\Addons.ini";
+  ::DeleteFileW(uxl::win::W(record));
+  const HWND form = StartWizard(Setup, u"/LANG=Russian");
+  ASSERT_TRUE(form);
+  const auto next = [&] { return ui::PressButtonById(form, IDOK); };
+  ASSERT_TRUE(WaitForPage(form, u"Добро пожаловать"));
+  ASSERT_TRUE(next());
+  ASSERT_TRUE(WaitForPage(form, u"Лицензионное соглашение"));
+  ui::Click(Find(form, u"Я принимаю условия лицензионного соглашения").Handle);
+  const HWND warning = ui::WaitForDialog(Program.Id, 10s);
+  ASSERT_TRUE(warning);
+  ui::BringToFront(warning);
+  ASSERT_TRUE(ui::PressKeys(u"Enter"));
+  ASSERT_TRUE(ui::WaitUntil([&] { return NextButton(form).Enabled; }, 10s));
+  ASSERT_TRUE(next());
+  ASSERT_TRUE(WaitForPage(form, u"Установка"));
+  ASSERT_TRUE(next());
+
+  // The offer: the maker and the links from "addons.ini", every box ticked.
+  ASSERT_TRUE(WaitForPage(form, u"Дополнения"));
+  ExpectAccessibleNames(form);
+  const std::u16string_view extensions = u"Расширения для браузеров";
+  for (const auto caption : {u"Просмотрщик изображений", extensions.data(), u"Ярлыки дополнений"})
+    EXPECT_TRUE(Find(form, caption).Checked) << Utf8(caption);
+  bool maker = false;
+  for (const ui::TControlInfo& c : ui::ListControls(VisiblePage(form)))
+    maker = maker || c.Text.find(u"Vesk Media Software") != std::u16string::npos;
+  EXPECT_TRUE(maker) << "the maker's line";
+  ui::Click(Find(form, extensions).Handle);
+  ASSERT_TRUE(ui::WaitUntil([&] { return !Find(form, extensions).Checked; }, 5s));
+  ui::TScreenshot shot = ui::CaptureClient(form);
+  ui::SavePng(shot, vesk_test::ResultPath(u"wizard-addons.png"));
+  ASSERT_TRUE(next());
+  ASSERT_TRUE(WaitForPage(form, u"Интеграция"));
+  ASSERT_TRUE(next());
+  ASSERT_TRUE(WaitForPage(form, u"Всё готово к установке"));
+  ASSERT_TRUE(next());
+  ASSERT_TRUE(WaitForPage(form, u"Готово", 120s));
+  if (const ui::TControlInfo start = Find(form, u"Запустить Vesk"); start.Handle && start.Checked)
+    ui::Click(start.Handle);
+  ASSERT_TRUE(next());
+  EXPECT_EQ(Program.Wait(30000), 0);
+
+  // The add-ons program got the two choices left on, and not the extensions.
+  ASSERT_TRUE(ui::WaitUntil([&] { return uxl::FileExists(record); }, 30s)) << "the add-ons did not run";
+  uxl::TUXLIniFile addons(record);
+  EXPECT_TRUE(addons.ReadBool(u"Addons", u"Viewer", false));
+  EXPECT_TRUE(addons.ReadBool(u"Addons", u"Shortcuts", false));
+  EXPECT_FALSE(addons.ReadBool(u"Addons", u"Extensions", true));
+  const std::u16string commandLine = addons.ReadString(u"Addons", u"CommandLine", u"");
+  for (const auto option : {u"/VIEWER", u"/SHORTCUTS", u"/NOEXTENSIONS"})
+    EXPECT_NE(commandLine.find(option), std::u16string::npos) << Utf8(commandLine);
+  ::DeleteFileW(uxl::win::W(record));
+}
+
+VESK_DISPLAY_TEST_F(Wizard, TypedFolderWithOtherFilesIsWarnedOfAndKeepsThem) {
+  const vesk_test::ScratchDir scratch;
+  const std::u16string folder = scratch / u"Tools";
+  ASSERT_TRUE(uxl::ForceDirectories(folder));
+  vesk_test::WriteFileBytes(folder + u"\\notes.txt", "mine");
+  vesk_test::WriteFileBytes(folder + u"\\Vesk.exe.bak", "also mine");
+  const HWND form = StartWizard(Setup);
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(WalkToSetupPage(form, Program));
+  // The folder typed over the default one, without its trailing backslash.
+  ASSERT_TRUE(ui::PressKeys(u"Home Shift+End Delete"));
+  ASSERT_TRUE(ui::WaitUntil([&] { return PathEdit(form).Text.empty(); }, 5s));
+  EXPECT_FALSE(NextButton(form).Enabled) << "Next without a destination";
+  ui::TypeText(folder);
+  ASSERT_TRUE(ui::WaitUntil([&] { return NextButton(form).Enabled; }, 5s));
+  const std::u16string_view w4 =
+      u"This folder already holds other files. Setup adds Vesk beside them and leaves "
+      u"them alone; uninstalling removes only the files of Vesk.";
+  ASSERT_TRUE(ui::WaitUntil([&] { return Find(form, w4).Handle != nullptr; }, 5s));
+  // The edit shows what was typed; the destination has its backslash.
+  EXPECT_EQ(Utf8(PathEdit(form).Text), Utf8(folder));
+  ui::SavePng(ui::CaptureClient(form), vesk_test::ResultPath(u"wizard-setup-shared.png"));
+  ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
+  ASSERT_TRUE(WaitForPage(form, u"Integration"));
+  ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
+  ASSERT_TRUE(WaitForPage(form, u"Ready to Install"));
+  std::u16string summary;
+  for (const ui::TControlInfo& c : ui::ListControls(form))
+    if (c.Visible && IsTextBox(c)) summary = c.Text;
+  EXPECT_NE(summary.find(folder + u"\\"), std::u16string::npos) << Utf8(summary);
+  ASSERT_TRUE(ui::PressKeys(u"Enter"));
+  ASSERT_TRUE(WaitForPage(form, u"Finished", 120s));
+  if (const ui::TControlInfo start = Find(form, u"Start Vesk now"); start.Handle && start.Checked)
+    ui::Click(start.Handle);
+  ui::BringToFront(form);
+  ASSERT_TRUE(ui::PressKeys(u"Enter"));
+  EXPECT_EQ(Program.Wait(30000), 0);
+  EXPECT_TRUE(uxl::FileExists(folder + u"\\Vesk.exe"));
+  EXPECT_EQ(FileBytes(folder + u"\\notes.txt"), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
+  EXPECT_TRUE(uxl::FileExists(folder + u"\\Vesk.exe.bak"));
+
+  // Uninstalled through its wizard with the user's content ticked: the
+  // profile goes, the folder's other files stay.
+  const std::u16string profile = uxl::GetSpecialFolder(CSIDL_APPDATA) + u"Vesk\\";
+  ASSERT_TRUE(uxl::ForceDirectories(profile));
+  vesk_test::WriteFileBytes(profile + u"Playlist.m3u", "song.mp3");
+  UninstallThroughWizard(folder + u"\\", true);
+  EXPECT_FALSE(uxl::FileExists(folder + u"\\Vesk.exe"));
+  EXPECT_FALSE(uxl::DirectoryExists(profile)) << "the profile stayed though its removal was chosen";
+  EXPECT_EQ(FileBytes(folder + u"\\notes.txt"), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
+  EXPECT_TRUE(uxl::FileExists(folder + u"\\Vesk.exe.bak"));
+  RemoveTree(profile);
 }
 
 VESK_DISPLAY_TEST_F(Wizard, CloseOnWelcomeAsksAndOkEndsWithNothingWritten) {
@@ -314,12 +688,9 @@ VESK_DISPLAY_TEST_F(Wizard, CloseOnWelcomeAsksAndOkEndsWithNothingWritten) {
 VESK_DISPLAY_TEST_F(Wizard, CancelDuringTheRunShowsTheCancelLineAndFails) {
   const HWND form = StartWizard(Setup);
   ASSERT_TRUE(form);
-  ASSERT_TRUE(WaitForPage(form, u"Welcome"));
-  ASSERT_TRUE(ui::PressKeys(u"Enter"));
-  ASSERT_TRUE(WaitForPage(form, u"License Agreement"));
-  ASSERT_TRUE(ui::PressKeys(u"Alt+A"));
-  ASSERT_TRUE(ui::PressButton(ui::WaitForDialog(Program.Id, 10s), u"OK"));
-  ui::BringToFront(form);
+  ASSERT_TRUE(WalkToSetupPage(form, Program));
+  ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
+  ASSERT_TRUE(WaitForPage(form, u"Integration"));
   ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
   ASSERT_TRUE(WaitForPage(form, u"Ready to Install"));
   ASSERT_TRUE(ui::PressKeys(u"Enter"));
@@ -337,10 +708,14 @@ VESK_DISPLAY_TEST_F(Wizard, CancelDuringTheRunShowsTheCancelLineAndFails) {
       cancelLine = true;
   EXPECT_TRUE(cancelLine);
   EXPECT_FALSE(Find(form, u"Start Vesk now").Handle) << "run actions offered after a failed run";
+  ui::SavePng(ui::CaptureClient(form), vesk_test::ResultPath(u"wizard-cancelled.png"));
   ui::BringToFront(form);
   ASSERT_TRUE(ui::PressKeys(u"Enter"));
   EXPECT_EQ(Program.Wait(30000), 1);
   EXPECT_FALSE(::FindWindowW(L"TVeskMainForm", nullptr)) << "a program started after a cancelled run";
+  // The cancelled run is undone: nothing it wrote stays, and no entry.
+  EXPECT_FALSE(uxl::DirectoryExists(DefaultFolder()));
+  EXPECT_FALSE(UninstallEntryExists(u"Vesk"));
 }
 
 VESK_DISPLAY_TEST_F(Wizard, PaintedPartsBySchemeAt100And150Percent) {
@@ -377,9 +752,9 @@ VESK_DISPLAY_TEST_F(Wizard, PaintedPartsBySchemeAt100And150Percent) {
     // The footer and the header's bottom line in the accent colour.
     EXPECT_EQ(shot.At(shot.Width / 2, shot.Height - scaled(5)), accent);
     EXPECT_EQ(shot.At(shot.Width / 2, scaled(53) - 1), accent);
-    // Five pages, four segments; the licence (the second page) has the first
+    // Seven pages, six segments; the licence (the second page) has the first
     // segment solid and its own dotted from its left: 3 pixels of every 6.
-    const int segment = shot.Width / 4;
+    const int segment = shot.Width / 6;
     const int y = scaled(58);
     EXPECT_EQ(shot.At(segment / 2, y), accent);
     EXPECT_EQ(shot.At(segment + 1, y), accent);

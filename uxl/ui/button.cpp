@@ -2,7 +2,7 @@
 
 namespace uxl {
 
-TUXLControl::TWindowSpec TUXLButton::WindowSpec() const {
+TUXLControl::TWindowKind TUXLButton::WindowKind() const {
   return {L"BUTTON", WS_TABSTOP | ButtonStyle()};
 }
 

@@ -14,7 +14,7 @@ class TUXLButton : public TUXLControl {
   void Command(WORD code) override;
 
  protected:
-  TWindowSpec WindowSpec() const override;
+  TWindowKind WindowKind() const override;
   // Push buttons and check boxes each start a group of their own: the
   // arrow keys stay within a run of radio buttons.
   virtual DWORD ButtonStyle() const { return WS_GROUP | (Default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON); }

@@ -95,9 +95,9 @@ void TUXLControl::CreateHandle(HWND parent, TScaleFactor scale, int id) {
 }
 
 HWND TUXLControl::MakeWindow(HWND parent, const RECT& pixels, int id) {
-  const TWindowSpec spec = WindowSpec();
-  const DWORD style = WS_CHILD | spec.Style | (Visible_ ? WS_VISIBLE : 0) | (Enabled_ ? 0 : WS_DISABLED);
-  return ::CreateWindowExW(spec.ExStyle, spec.ClassName, W(Caption_), style, pixels.left, pixels.top,
+  const TWindowKind kind = WindowKind();
+  const DWORD style = WS_CHILD | kind.Style | (Visible_ ? WS_VISIBLE : 0) | (Enabled_ ? 0 : WS_DISABLED);
+  return ::CreateWindowExW(kind.ExStyle, kind.ClassName, W(Caption_), style, pixels.left, pixels.top,
                            pixels.right, pixels.bottom, parent,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, this);
 }
@@ -119,6 +119,12 @@ int TUXLControl::AlignHeight(TScaleFactor scale) const {
   return scale.Apply(static_cast<int>(Bounds_.bottom));
 }
 
+bool TUXLControl::CommandFrom(HWND window, WORD code) {
+  if (!window || window != Handle()) return false;
+  Command(code);
+  return true;
+}
+
 bool TUXLControl::Notify(NMHDR& header, LRESULT& result) {
   static_cast<void>(header);
   static_cast<void>(result);
@@ -134,13 +140,14 @@ bool HandleControlMessage(const std::vector<TUXLControl*>& controls, const TCont
     return nullptr;
   };
   switch (message) {
-    case WM_COMMAND: {
-      TUXLControl* control = find(reinterpret_cast<HWND>(lParam));
-      if (!control) return false;
-      control->Command(HIWORD(wParam));
-      result = 0;
-      return true;
-    }
+    case WM_COMMAND:
+      for (TUXLControl* control : controls) {
+        if (control->CommandFrom(reinterpret_cast<HWND>(lParam), HIWORD(wParam))) {
+          result = 0;
+          return true;
+        }
+      }
+      return false;
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
       TUXLControl* control = header ? find(header->hwndFrom) : nullptr;
@@ -187,6 +194,12 @@ std::vector<TUXLControl*> TUXLCustomControl::Controls() const {
   return result;
 }
 
+void TUXLCustomControl::Remove(const TUXLControl& control) {
+  // Erasing the object destroys its window.
+  std::erase_if(Controls_, [&](const auto& owned) { return owned.get() == &control; });
+  Realign();
+}
+
 void TUXLCustomControl::SetColors(COLORREF text, COLORREF background) {
   Brush_.reset(::CreateSolidBrush(background));
   Colors_ = {text, background, Brush_.get()};
@@ -195,7 +208,7 @@ void TUXLCustomControl::SetColors(COLORREF text, COLORREF background) {
   if (Handle()) ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-TUXLControl::TWindowSpec TUXLCustomControl::WindowSpec() const {
+TUXLControl::TWindowKind TUXLCustomControl::WindowKind() const {
   static const ATOM atom =
       RegisterWindowClass({u"TUXLCustomControl", CS_DBLCLKS, IDC_ARROW, 0}, &StaticWindowProc);
   static_cast<void>(atom);
@@ -223,6 +236,10 @@ void TUXLCustomControl::Realign() {
   RECT remaining;
   ::GetClientRect(Handle(), &remaining);
   const TScaleFactor scale = Scale();
+  remaining.left += scale.Apply(AlignPadding_.Left);
+  remaining.top += scale.Apply(AlignPadding_.Top);
+  remaining.right -= scale.Apply(AlignPadding_.Right);
+  remaining.bottom -= scale.Apply(AlignPadding_.Bottom);
   // Docked controls in creation order: the bottom ones first take their rows.
   for (TAlign pass : {TAlign::Bottom, TAlign::Client}) {
     for (const auto& control : Controls_) {

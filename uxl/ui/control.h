@@ -89,16 +89,19 @@ class TUXLControl {
   virtual void ColorsChanged() {}
   // The control's notifications to its parent: WM_COMMAND's code, WM_NOTIFY.
   virtual void Command(WORD code) { static_cast<void>(code); }
+  // WM_COMMAND from Window: true when it is this control's (or one of the
+  // windows it made beside its own), which then handled it.
+  virtual bool CommandFrom(HWND window, WORD code);
   virtual bool Notify(NMHDR& header, LRESULT& result);
 
  protected:
-  struct TWindowSpec {
+  struct TWindowKind {
     const wchar_t* ClassName;
     DWORD Style;
     DWORD ExStyle = 0;
   };
-  virtual TWindowSpec WindowSpec() const = 0;
-  // Makes the window at Pixels (left, top, width, height) from WindowSpec;
+  virtual TWindowKind WindowKind() const = 0;
+  // Makes the window at Pixels (left, top, width, height) from WindowKind;
   // a control around another toolkit window makes that one instead.
   virtual HWND MakeWindow(HWND parent, const RECT& pixels, int id);
   // After the window exists and has its caption, font and state.
@@ -139,7 +142,7 @@ class TUXLWindowControl : public TUXLControl {
   const TWindow& Window() const noexcept { return Window_; }
 
  protected:
-  TWindowSpec WindowSpec() const override { return {L"", 0}; }
+  TWindowKind WindowKind() const override { return {L"", 0}; }
 
   TWindow Window_;
 };
@@ -177,6 +180,10 @@ class TUXLCustomControl : public TUXLControl {
   }
   // The owned controls in creation order.
   std::vector<TUXLControl*> Controls() const;
+  // Destroys an owned control and its window.
+  void Remove(const TUXLControl& control);
+  // The room docked children keep from the client area's edges (96 DPI).
+  void SetAlignPadding(const TMargins& padding) { AlignPadding_ = padding; }
   // The colours of the background and of the children's texts.
   void SetColors(COLORREF text, COLORREF background);
   const TControlColors& Colors() const noexcept { return Colors_; }
@@ -188,7 +195,7 @@ class TUXLCustomControl : public TUXLControl {
   void WindowDestroyed() noexcept override;
 
  protected:
-  TWindowSpec WindowSpec() const override;
+  TWindowKind WindowKind() const override;
   // The window's messages; may throw (the application's handler shows it).
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   virtual void Paint(HDC dc, const RECT& client);
@@ -198,6 +205,7 @@ class TUXLCustomControl : public TUXLControl {
 
   std::vector<std::unique_ptr<TUXLControl>> Controls_;
   TControlColors Colors_;
+  TMargins AlignPadding_;
   // The scheme's drawing of check boxes, radio buttons and push buttons.
   TUXLControlColors SchemeColors_;
   win::UniqueBrush Brush_;

@@ -2,7 +2,7 @@
 
 namespace uxl {
 
-TUXLControl::TWindowSpec TUXLLabel::WindowSpec() const {
+TUXLControl::TWindowKind TUXLLabel::WindowKind() const {
   // No prefix processing: a product name may hold an ampersand.
   DWORD style = SS_NOPREFIX;
   if (Centered_)

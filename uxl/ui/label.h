@@ -20,7 +20,7 @@ class TUXLLabel : public TUXLControl {
   void SetTransparent(bool transparent) { Transparent_ = transparent; }
 
  protected:
-  TWindowSpec WindowSpec() const override;
+  TWindowKind WindowKind() const override;
 
  private:
   bool WordWrap_ = false;

@@ -2,7 +2,7 @@
 
 namespace uxl {
 
-TUXLControl::TWindowSpec TUXLMemo::WindowSpec() const {
+TUXLControl::TWindowKind TUXLMemo::WindowKind() const {
   return {L"EDIT", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, WS_EX_CLIENTEDGE};
 }
 

@@ -12,7 +12,7 @@ class TUXLMemo : public TUXLControl {
   bool HasCaption() const noexcept override { return false; }
 
  protected:
-  TWindowSpec WindowSpec() const override;
+  TWindowKind WindowKind() const override;
 };
 
 }  // namespace uxl

@@ -9,7 +9,7 @@ void TUXLProgressBar::SetPosition(int position) {
   if (Handle()) ::SendMessageW(Handle(), PBM_SETPOS, static_cast<WPARAM>(Position_), 0);
 }
 
-TUXLControl::TWindowSpec TUXLProgressBar::WindowSpec() const {
+TUXLControl::TWindowKind TUXLProgressBar::WindowKind() const {
   return {PROGRESS_CLASSW, 0};
 }
 

@@ -12,7 +12,7 @@ class TUXLProgressBar : public TUXLControl {
   bool HasCaption() const noexcept override { return false; }
 
  protected:
-  TWindowSpec WindowSpec() const override;
+  TWindowKind WindowKind() const override;
   void HandleCreated() override;
 
  private:

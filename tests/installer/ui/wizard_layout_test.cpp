@@ -236,7 +236,7 @@ TEST_F(WizardPages, PageNamesAndTextsComeFromTheClassName) {
 
 TEST(WizardLocalize, NamedControlsDepthFirstUnnamedKeepTheirText) {
   struct TLeaf : uxl::TUXLControl {
-    TWindowSpec WindowSpec() const override { return {L"STATIC", 0}; }
+    TWindowKind WindowKind() const override { return {L"STATIC", 0}; }
   };
   struct TBar : TLeaf {
     bool HasCaption() const noexcept override { return false; }
