@@ -42,7 +42,7 @@ std::unique_ptr<TInstallerRunJournal> TInstaller::TakeJournal() noexcept {
   return std::move(Journal_);
 }
 
-TInstaller::TInstaller(std::u16string_view commandLine) {
+TInstaller::TInstaller(std::u16string_view commandLine, TInstallerResources::TProductOpener openProduct) {
   Installer = this;
   try {
     Settings_ = std::make_unique<uxl::TUXLIniFile>();
@@ -57,7 +57,8 @@ TInstaller::TInstaller(std::u16string_view commandLine) {
     // The product package unpacks on a worker while the run goes on; its end
     // is told to this thread's window without waiting for it to be served.
     Resources_ = std::make_unique<TInstallerResources>(
-        [window = Window_.get()] { ::SendNotifyMessageW(window, WM_PRODUCT_UNPACKED, 0, 0); });
+        [window = Window_.get()] { ::SendNotifyMessageW(window, WM_PRODUCT_UNPACKED, 0, 0); },
+        std::move(openProduct));
     ExtractHelper_ = std::make_unique<TInstallerExtractHelper>();
     ParseCommandLine(commandLine);
   } catch (...) {

@@ -4,6 +4,7 @@
 // the transport of the worker's notifications to the main thread.
 
 #include "installer/core/notify.h"
+#include "installer/core/resources.h"
 #include "installer/core/spawn.h"
 #include "uxl/sys/win32/handles.h"
 
@@ -24,7 +25,6 @@ namespace installer {
 class TInstallerExtractHelper;
 class TInstallerProductInfo;
 class TInstallerRunJournal;
-class TInstallerResources;
 class TInstallerThread;
 
 enum TInstallerMode : uint8_t { imInstall = 0, imUninstall = 1 };
@@ -49,7 +49,9 @@ constexpr UINT WM_PRODUCT_UNPACKED = WM_APP + 1;
 class TInstaller {
  public:
   // Parses the command line (the parameters without the program path).
-  explicit TInstaller(std::u16string_view commandLine);
+  // OpenProduct, when given, opens the product package in place of the
+  // program's own (see TInstallerResources).
+  explicit TInstaller(std::u16string_view commandLine, TInstallerResources::TProductOpener openProduct = {});
   ~TInstaller();
   TInstaller(const TInstaller&) = delete;
   TInstaller& operator=(const TInstaller&) = delete;

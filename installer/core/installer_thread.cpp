@@ -10,6 +10,7 @@
 #include "uxl/text/utf.h"
 #include "uxl/utils/exception.h"
 
+#include <chrono>
 #include <exception>
 
 namespace installer {
@@ -55,8 +56,12 @@ void TInstallerThread::Execute() {
         break;
       }
       // Closing running copies, with its pause, overlaps the unpacking; what
-      // comes after starts once the package is known to be sound.
-      if (Actions_.Items(i).NeedsProductFiles()) Installer->Resources().WaitForProduct();
+      // comes after starts once the package is known to be sound, unless the
+      // run was cancelled meanwhile.
+      if (Actions_.Items(i).NeedsProductFiles() && !WaitForProduct()) {
+        cancelled = true;
+        break;
+      }
       SetCurrentAction(&Actions_.Items(i));
       LogLine(u"Action " + uxl::IntToStr(i + 1) + u" of " + uxl::IntToStr(count) + u": " + ActionNames_[i]);
       Actions_.Items(i).Run();
@@ -77,6 +82,12 @@ void TInstallerThread::Execute() {
   // A cancel that came while the last action ran found nothing left to stop:
   // the run is complete and is not reported as cancelled.
   Installer->SendNotify(NotifyFinished, cancelled ? 1 : 0);
+}
+
+bool TInstallerThread::WaitForProduct() {
+  while (!Installer->Resources().WaitForProduct(std::chrono::milliseconds(50)))
+    if (Terminated()) return false;
+  return !Terminated();
 }
 
 void TInstallerThread::Finish(bool failed) {

@@ -29,6 +29,9 @@ class TInstallerThread : public uxl::TUXLThread {
   // Undoes a failed or cancelled install run from its journal (the report
   // becomes an error entry), or does what waited for a successful one.
   void Finish(bool failed);
+  // Waits for the product package, raising what its unpacking raised; false
+  // when the run is cancelled first.
+  bool WaitForProduct();
   void SetCurrentAction(TInstallerAction* action);
   void ProgressChanged();
 

@@ -45,14 +45,21 @@ TInstallerResources::TInstallerResources(std::function<void()> onProductDone, TP
     // The reader is the worker's until the future is ready, which it is before
     // OnProductDone is called; what the reader raises is kept in the future.
     if (!openProduct)
-      openProduct = [self] { return std::make_unique<TSetupPackageReader>(self, u"PRODUCT"); };
+      openProduct = [self](const TLzmaProgress& progress) {
+        return std::make_unique<TSetupPackageReader>(self, u"PRODUCT", progress);
+      };
     std::promise<void> unpacked;
     ProductUnpacked_ = unpacked.get_future().share();
     ProductWorker_ =
         std::jthread([this, unpacked = std::move(unpacked), onProductDone = std::move(onProductDone),
-                      openProduct = std::move(openProduct)]() mutable {
+                      openProduct = std::move(openProduct)](std::stop_token stop) mutable {
+          // Freeing the resources (a window closed, a run ended early) does
+          // not wait for the rest of a decode of seconds.
+          const TLzmaProgress progress = [stop](uint64_t) {
+            if (stop.stop_requested()) throw EInstallerGeneralError(u"The setup was closed");
+          };
           try {
-            ProductPackage_ = openProduct();
+            ProductPackage_ = openProduct(progress);
             unpacked.set_value();
           } catch (...) {
             unpacked.set_exception(std::current_exception());
@@ -96,12 +103,23 @@ std::exception_ptr TInstallerResources::ProductError() const {
 }
 
 void TInstallerResources::WaitForProduct() {
-  // The windows of the thread that made the resources stay alive while it waits.
+  while (!WaitForProduct(std::chrono::seconds(1))) {
+  }
+}
+
+bool TInstallerResources::WaitForProduct(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
   if (std::this_thread::get_id() == OwnerThread_) {
-    while (ProductUnpacked_.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready)
+    // The windows of the thread that made the resources stay alive while it waits.
+    while (ProductUnpacked_.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
       uxl::ProcessMessages();
+    }
+  } else if (ProductUnpacked_.wait_until(deadline) != std::future_status::ready) {
+    return false;
   }
   ProductUnpacked_.get();
+  return true;
 }
 
 bool TInstallerResources::IsUninstallRecord() {

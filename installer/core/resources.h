@@ -4,8 +4,10 @@
 // system's special folders.
 
 #include "installer/core/language_choice.h"
+#include "installer/package/lzma_codec.h"
 #include "uxl/text/stream.h"
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <future>
@@ -27,8 +29,10 @@ class TSetupPackageReader;
 
 class TInstallerResources {
  public:
-  // Opens the product package; raises what the reader raises.
-  using TProductOpener = std::function<std::unique_ptr<TSetupPackageReader>()>;
+  // Opens the product package, handing Progress to the reader; raises what
+  // the reader raises. Progress raises once the resources are being freed,
+  // which ends an unpacking no one will wait for.
+  using TProductOpener = std::function<std::unique_ptr<TSetupPackageReader>(const TLzmaProgress& progress)>;
 
   // Opens the setup package and reads the script; their errors leave the
   // constructor. The product package, most of the setup's size, is unpacked
@@ -48,6 +52,8 @@ class TInstallerResources {
   // Waits for the product package and raises what its unpacking raised. The
   // thread that made the resources keeps serving its windows meanwhile.
   void WaitForProduct();
+  // The same for at most Timeout; false when the package is still unpacking.
+  bool WaitForProduct(std::chrono::milliseconds timeout);
   // Whether the product package is the uninstaller's record, which makes the run an uninstallation.
   bool IsUninstallRecord();
 

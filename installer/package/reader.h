@@ -21,12 +21,13 @@ class TSetupPackageReader : public TCustomSetupPackage {
   // stream's read error when fewer than 12 bytes are there.
   explicit TSetupPackageReader(uxl::TStream& stream);
   // Reads the file, which others may keep open for reading and writing.
-  // Progress, when given, hears the payload bytes decoded so far.
+  // Progress, when given, hears the payload bytes decoded so far; what it
+  // raises ends the reading.
   explicit TSetupPackageReader(std::u16string_view fileName, const TLzmaProgress& progress = {});
 #ifdef _WIN32
   // Reads the RCDATA resource ResourceName of Module (an HMODULE); raises
-  // EResNotFound when the module has no such resource.
-  TSetupPackageReader(void* module, std::u16string_view resourceName);
+  // EResNotFound when the module has no such resource. Progress as above.
+  TSetupPackageReader(void* module, std::u16string_view resourceName, const TLzmaProgress& progress = {});
 #endif
 
   bool Exists(std::u16string_view fileName) const {

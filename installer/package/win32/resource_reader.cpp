@@ -7,7 +7,8 @@
 
 namespace installer {
 
-TSetupPackageReader::TSetupPackageReader(void* module, std::u16string_view resourceName) {
+TSetupPackageReader::TSetupPackageReader(void* module, std::u16string_view resourceName,
+                                         const TLzmaProgress& progress) {
   const HMODULE handle = static_cast<HMODULE>(module);
   const std::u16string name(resourceName);
   HRSRC info = ::FindResourceW(handle, uxl::win::W(name), RT_RCDATA);
@@ -17,7 +18,7 @@ TSetupPackageReader::TSetupPackageReader(void* module, std::u16string_view resou
   if (!data) uxl::RaiseLastOSError();
   // The module owns the memory, which stays mapped while the module is loaded.
   TByteViewStream stream(static_cast<const uint8_t*>(data), ::SizeofResource(handle, info));
-  Load(stream);
+  Load(stream, progress);
 }
 
 }  // namespace installer

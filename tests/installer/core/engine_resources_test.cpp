@@ -276,12 +276,25 @@ class ProductUnpacking : public ::testing::Test {
  protected:
   std::atomic<bool> Released{false};
   std::atomic<int> Told{0};
+  std::atomic<bool> Stopped{false};
 
+  // A decode that goes on until the test releases it, or for 10 s so that a
+  // test that fails cannot hang; it hears its progress as a decode does.
+  void Unpacking(const TLzmaProgress& progress) {
+    for (int i = 0; i < 10000 && !Released; ++i) {
+      try {
+        progress(static_cast<uint64_t>(i));
+      } catch (...) {
+        Stopped = true;
+        throw;
+      }
+      ::Sleep(1);
+    }
+  }
   TInstallerResources::TProductOpener HeldBack() {
-    return [this] {
-      // Released by the test, or after 10 s so that a test that fails cannot hang.
-      for (int i = 0; i < 10000 && !Released; ++i) ::Sleep(1);
-      return std::make_unique<TSetupPackageReader>(::GetModuleHandleW(nullptr), u"PRODUCT");
+    return [this](const TLzmaProgress& progress) {
+      Unpacking(progress);
+      return std::make_unique<TSetupPackageReader>(::GetModuleHandleW(nullptr), u"PRODUCT", progress);
     };
   }
   std::function<void()> Tell() {
@@ -331,10 +344,11 @@ TEST_F(ProductUnpacking, TheThreadOfTheWindowsServesThemWhileItWaits) {
 }
 
 TEST_F(ProductUnpacking, ADamagedProductIsRaisedToEveryoneWhoNeedsIt) {
-  TInstallerResources resources(Tell(), [&]() -> std::unique_ptr<TSetupPackageReader> {
-    for (int i = 0; i < 10000 && !Released; ++i) ::Sleep(1);
-    throw ESetupPackageReadError();
-  });
+  TInstallerResources resources(Tell(),
+                                [&](const TLzmaProgress& progress) -> std::unique_ptr<TSetupPackageReader> {
+                                  Unpacking(progress);
+                                  throw ESetupPackageReadError();
+                                });
   EXPECT_EQ(ReadAll(*resources.OpenSetupFile(u"SetupOnly.txt")), "Only in the setup package.\n");
   auto waiting = std::async(std::launch::async, [&] { resources.WaitForProduct(); });
   Released = true;
@@ -355,6 +369,19 @@ TEST_F(ProductUnpacking, ADamagedProductIsRaisedToEveryoneWhoNeedsIt) {
     }
   }
   EXPECT_NE(resources.ProductError(), nullptr);
+  EXPECT_TRUE(ToldOnce());
+}
+
+// A window closed or a run ended while the product still unpacks: the
+// resources end the unpacking rather than wait for the rest of it.
+TEST_F(ProductUnpacking, FreeingTheResourcesEndsTheUnpacking) {
+  const auto started = std::chrono::steady_clock::now();
+  {
+    TInstallerResources resources(Tell(), HeldBack());
+    EXPECT_FALSE(resources.WaitForProduct(std::chrono::milliseconds(50)));
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_TRUE(Stopped);
   EXPECT_TRUE(ToldOnce());
 }
 

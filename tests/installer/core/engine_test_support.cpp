@@ -52,6 +52,7 @@ void TEngineTest::SetUp() {
   ProductInfoClass = TInstallerProductInfoClass::Of<TTestProductInfo>();
   ProductSetup = TProductSetup{};
   TScriptedAction::Created = 0;
+  TScriptedAction::WithoutProduct = 0;
   TScriptedAction::Started.clear();
   TScriptedAction::OnExecute = nullptr;
   TScriptedAction::OnCancel = nullptr;
@@ -63,9 +64,10 @@ void TEngineTest::TearDown() {
   TScriptedAction::OnCancel = nullptr;
 }
 
-TInstaller& TEngineTest::Make(std::u16string_view commandLine) {
+TInstaller& TEngineTest::Make(std::u16string_view commandLine,
+                              TInstallerResources::TProductOpener openProduct) {
   Installer_.reset();  // one installer object at a time
-  Installer_ = std::make_unique<TInstaller>(commandLine);
+  Installer_ = std::make_unique<TInstaller>(commandLine, std::move(openProduct));
   Installer_->Resources().LoadLanguage(u"English.lng");
   return *Installer_;
 }

@@ -63,8 +63,11 @@ class TScriptedAction : public installer::TInstallerAction {
   TScriptedAction() : Index(Created++) {}
   void Execute() override;
   void Cancel() override;
+  bool NeedsProductFiles() const override { return Index >= WithoutProduct; }
 
   const int Index;
+  // How many of the first actions run while the product package unpacks.
+  static inline int WithoutProduct = 0;
   static inline int Created = 0;
   static inline std::vector<int> Started;
   static inline std::function<void(TScriptedAction&)> OnExecute;
@@ -95,7 +98,8 @@ class TEngineTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   // The installer object of the test, English texts loaded.
-  installer::TInstaller& Make(std::u16string_view commandLine = u"");
+  installer::TInstaller& Make(std::u16string_view commandLine = u"",
+                              installer::TInstallerResources::TProductOpener openProduct = {});
   TTestProductInfo& Product();
   // N scripted actions for the next run.
   static void UseScriptedActions(int count);

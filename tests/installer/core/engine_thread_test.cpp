@@ -4,6 +4,7 @@
 #include "installer/core/file_helpers.h"
 #include "installer/core/installer.h"
 #include "installer/core/installer_thread.h"
+#include "installer/package/reader.h"
 #include "tests/support/test_support.h"
 #include "uxl/fileformats/string_list.h"
 #include "uxl/sys/process.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -65,6 +67,39 @@ TEST_F(EngineThread, CancelDuringTheThirdOfFiveActionsStopsBeforeTheFourth) {
   EXPECT_EQ(log.back().Kind, NotifyFinished);
   EXPECT_EQ(log.back().Param, 1);
   EXPECT_EQ(installer.State(), isFinished);
+  ASSERT_EQ(installer.Errors().Count(), 1);
+  EXPECT_EQ(installer.Errors().Strings(0), u"The installation was cancelled.");
+}
+
+// A cancel while the product package still unpacks, after the actions that
+// need none of its files: nothing that needs them runs, and the cancel does
+// not wait for the rest of the unpacking.
+TEST_F(EngineThread, ACancelWhileTheProductUnpacksRunsNothingThatNeedsIt) {
+  UseScriptedActions(3);
+  TScriptedAction::WithoutProduct = 1;
+  uxl::win::UniqueEvent started = NewEvent();
+  TScriptedAction::OnExecute = [&](TScriptedAction&) { ::SetEvent(started.get()); };
+  TInstaller& installer =
+      Make(u"/AUTO", [](const TLzmaProgress& progress) -> std::unique_ptr<TSetupPackageReader> {
+        // Until the installer object is freed, or 10 s so that a failing test ends.
+        for (int i = 0; i < 10000; ++i) {
+          progress(0);
+          ::Sleep(1);
+        }
+        return std::make_unique<TSetupPackageReader>(::GetModuleHandleW(nullptr), u"PRODUCT");
+      });
+
+  installer.Start(false);
+  ASSERT_EQ(uxl::WaitForHandle(started.get(), 10000), uxl::wrSignaled);
+  // Nothing shows that the worker has gone on to wait for the package: a
+  // moment is given to it, serving its notifications meanwhile.
+  const uxl::win::UniqueEvent never = NewEvent();
+  uxl::WaitForHandle(never.get(), 300);
+  const auto cancelled = std::chrono::steady_clock::now();
+  installer.StopThread();
+
+  EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(5));
+  EXPECT_EQ(TScriptedAction::Started, std::vector<int>{0});
   ASSERT_EQ(installer.Errors().Count(), 1);
   EXPECT_EQ(installer.Errors().Strings(0), u"The installation was cancelled.");
 }
