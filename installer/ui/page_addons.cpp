@@ -20,9 +20,13 @@ constexpr std::u16string_view Section = u"Common";
 
 }  // namespace
 
-TInstallerPageAddons::TInstallerPageAddons()
-    : Data_(Installer->Resources().LoadStrings(TInstallerActionAddonsInstall::DescriptionFile)),
-      Image_(LoadImage(Installer->Resources(), Data_->Values(u"I0"))) {}
+TInstallerPageAddons::TInstallerPageAddons() : Data_(std::make_unique<uxl::TUXLStringList>()) {
+  // A file of the setup package: the page is made with the wizard, which
+  // does not wait for the product package.
+  TInstallerResources& resources = Installer->Resources();
+  Data_->LoadFromStream(*resources.OpenSetupFile(TInstallerActionAddonsInstall::DescriptionFile), nullptr);
+  Image_ = LoadImage(resources, Data_->Values(u"I0"));
+}
 
 TInstallerPageAddons::~TInstallerPageAddons() = default;
 
