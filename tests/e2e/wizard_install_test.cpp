@@ -353,7 +353,8 @@ std::u16string BrowsedParent() {
 
 VESK_DISPLAY_TEST_F(Wizard, BrowseToANewFolderAndUntickTwoBoxesInstallsExactlyThat) {
   RemoveTree(BrowsedParent());
-  const HWND form = StartWizard(Setup);
+  // The whole walk, from the language window (English, preselected).
+  const HWND form = StartWizard(Setup, u"");
   ASSERT_TRUE(form);
   ASSERT_TRUE(WalkToSetupPage(form, Program));
   ExpectAccessibleNames(form);
