@@ -83,6 +83,8 @@ for i in $(seq "$rounds"); do
   # first page), the program ended there before it writes anything.
   echo "window_ours $(first_window "$ours")" >>"$results"
   echo "window_nsis $(first_window "$nsis")" >>"$results"
+  # What Wine costs before any window: a program that only shows one.
+  echo "window_floor $(first_window "$(winpath "$bench/vesk_bench_window.exe")")" >>"$results"
   # A start-up probe stops after the installer object is made: nothing is written.
   echo "startup $("$VESK_WINE64" "$(winpath "$bench/vesk_bench_startup.exe")" "/AUTO=C:\\bench\\startup" /SILENT 2>&1 | tr -d '\r' | tr '\n' ' ')" >>"$results"
 done
@@ -128,7 +130,8 @@ print(f"start-up to the product package unpacked: {med('startup', 'startup_ms'):
       f"(construction {med('startup', 'construct_ms'):.0f} ms); bare decode {med('floor', 'decode_ms'):.0f} ms; "
       f"ratio {med('startup', 'startup_ms') / med('floor', 'decode_ms'):.2f}")
 print(f"first visible window: ours (language window) {med('window_ours', 'window_ms'):.0f} ms, "
-      f"NSIS {med('window_nsis', 'window_ms'):.0f} ms (target: ours <= 300 ms)")
+      f"NSIS {med('window_nsis', 'window_ms'):.0f} ms, a program that only shows one "
+      f"{med('window_floor', 'window_ms'):.0f} ms (target: ours <= 300 ms)")
 mb = payload / 1048576
 for kind in ("ours", "nsis", "floor"):
     peak = med(kind, "peak_kb") / 1024
