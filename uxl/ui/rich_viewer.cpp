@@ -3,6 +3,7 @@
 #include "uxl/text/stream.h"
 #include "uxl/ui/open_link.h"
 #include "uxl/ui/scaling.h"
+#include "uxl/ui/toolkit.h"
 #include "uxl/utils/exception.h"
 
 #include <richedit.h>
@@ -82,6 +83,7 @@ void TUXLRichViewer::Create(HWND parent, const RECT& bounds, const TOptions& opt
   // Scroll bars shown disabled rather than hidden: the text does not reflow
   // when it grows past the window.
   if (options.VerticalScrollBar) style |= WS_VSCROLL | ES_DISABLENOSCROLL;
+  LoadRichEdit();
   Inner_.reset(::CreateWindowExW(options.Border ? WS_EX_CLIENTEDGE : 0, L"RICHEDIT20W", L"", style, 0, 0,
                                  bounds.right, bounds.bottom, Handle(), nullptr, ::GetModuleHandleW(nullptr),
                                  nullptr));

@@ -12,8 +12,13 @@ win::UniqueModule LoadSystemLibrary(const wchar_t* name) noexcept {
   return win::UniqueModule(::LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
 }
 
+HMODULE LoadRichEdit() noexcept {
+  static const win::UniqueModule library = LoadSystemLibrary(L"riched20.dll");
+  return library.get();
+}
+
 TUXLToolkit::TUXLToolkit(std::u16string_view applicationTitle)
-    : CommonControls_(LoadSystemLibrary(L"comctl32.dll")), RichEdit_(LoadSystemLibrary(L"riched20.dll")) {
+    : CommonControls_(LoadSystemLibrary(L"comctl32.dll")) {
   using InitCommonControlsExFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
   if (const auto init = reinterpret_cast<InitCommonControlsExFn>(
           reinterpret_cast<void*>(::GetProcAddress(CommonControls_.get(), "InitCommonControlsEx")))) {

@@ -22,12 +22,17 @@ bool FindFunction(HMODULE module, const char* name, F& function) noexcept {
   return function != nullptr;
 }
 
+// The rich edit control, loaded from System32 on the first call and kept for
+// the rest of the process; its window class exists from then on. Not part of
+// the toolkit's start: most runs show no rich text, and under Wine loading it
+// costs the first window tens of milliseconds.
+HMODULE LoadRichEdit() noexcept;
+
 class TUXLToolkit {
  public:
-  // Loads the common controls and the rich edit control, registers their
-  // window classes, installs the application's exception handler (Windows 7
-  // or later) with the application's title as its caption, and starts
-  // serving the worker's main-thread calls in every message loop. Main thread only.
+  // Loads the common controls, registers their window classes, installs the application's exception handler
+  // (Windows 7 or later) with the application's title as its caption, and starts serving the worker's
+  // main-thread calls in every message loop. Main thread only.
   explicit TUXLToolkit(std::u16string_view applicationTitle);
   TUXLToolkit(const TUXLToolkit&) = delete;
   TUXLToolkit& operator=(const TUXLToolkit&) = delete;
@@ -35,11 +40,9 @@ class TUXLToolkit {
   ~TUXLToolkit();
 
   HMODULE CommonControls() const noexcept { return CommonControls_.get(); }
-  HMODULE RichEdit() const noexcept { return RichEdit_.get(); }
 
  private:
   win::UniqueModule CommonControls_;
-  win::UniqueModule RichEdit_;
   TMainThreadCallServer CallServer_;
 };
 

@@ -114,7 +114,7 @@ class TViewerHost : public uxl::TUXLWindow {
 
 void WithViewer(const std::function<void(TViewerHost&)>& prepare,
                 const std::function<void(TViewerHost&)>& drive) {
-  const uxl::TUXLToolkit toolkit(u"Rich viewer test");  // loads the rich edit control
+  const uxl::TUXLToolkit toolkit(u"Rich viewer test");
   TViewerHost host;
   prepare(host);
   std::thread driver([&] {

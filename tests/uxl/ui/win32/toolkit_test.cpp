@@ -17,18 +17,24 @@ using namespace uxl;
 
 namespace {
 
-TEST(Toolkit, StartInstallsTheExceptionHandlerAndLoadsTheRichEdit) {
+TEST(Toolkit, StartInstallsTheExceptionHandler) {
   {
     const TUXLToolkit toolkit(u"Gallery");
     EXPECT_EQ(ApplicationExceptionHandler, &HandleApplicationException);
     EXPECT_EQ(ApplicationTitle(), u"Gallery");
-    ASSERT_NE(toolkit.RichEdit(), nullptr);
-    WNDCLASSEXW info{};
-    info.cbSize = sizeof info;
-    EXPECT_TRUE(::GetClassInfoExW(nullptr, L"RICHEDIT20W", &info));
     EXPECT_NE(toolkit.CommonControls(), nullptr);
   }
   EXPECT_EQ(ApplicationExceptionHandler, nullptr);
+}
+
+// Loaded once, on first use: its window class exists from then on.
+TEST(Toolkit, TheRichEditComesWithItsFirstUse) {
+  const HMODULE library = LoadRichEdit();
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(LoadRichEdit(), library);
+  WNDCLASSEXW info{};
+  info.cbSize = sizeof info;
+  EXPECT_TRUE(::GetClassInfoExW(nullptr, L"RICHEDIT20W", &info));
 }
 
 // A window that ends the loop when it closes; a timer ends it after 10 s so
