@@ -27,13 +27,14 @@ namespace {
 // Unbuffered: every file is written in one call from the unpacked package, so
 // a buffer would only add a copy and, per window, a read back of the target.
 bool OpenForWriting(std::u16string_view fileName, std::unique_ptr<uxl::TStream>& target) {
-  TInstallerRunJournal* journal = RunJournal();
-  const bool existed = journal && uxl::FileExists(fileName);
   try {
     target = std::make_unique<uxl::TUXLFileStream>(fileName, uxl::sys::FileAccess::Write,
                                                    uxl::sys::FileDisposition::CreateAlways,
                                                    uxl::sys::shRead | uxl::sys::shWrite);
-    if (journal) journal->Writing(fileName, existed);
+    // The open says whether it replaced a file (CreateFileW is the stream's
+    // last system call); a look before it would cost Wine one more per file.
+    const bool existed = ::GetLastError() == ERROR_ALREADY_EXISTS;
+    if (TInstallerRunJournal* journal = RunJournal()) journal->Writing(fileName, existed);
     return true;
   } catch (const uxl::Exception&) {
     return false;

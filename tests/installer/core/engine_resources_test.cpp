@@ -8,6 +8,7 @@
 #include "installer/package/package.h"
 #include "installer/package/reader.h"
 #include "installer/package/view_stream.h"
+#include "installer/restore/run_journal.h"
 #include "installer/script/installer_script.h"
 #include "tests/support/test_support.h"
 #include "uxl/fileformats/ini_file.h"
@@ -28,6 +29,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -210,6 +212,18 @@ TEST_F(EngineExtractTargets, WritesFilesAndTheirFolders) {
   Extract(0);
   EXPECT_EQ(FileText(Scratch / u"Readme.txt"), ProductReadme);
   EXPECT_TRUE(Questions.empty());
+}
+
+// The run's journal tells a replaced file from a new one: undone, the run
+// removes only what it made.
+TEST_F(EngineExtractTargets, TheJournalKnowsWhichFilesWereThereBefore) {
+  vesk_test::WriteFileBytes(Scratch / u"Readme.txt", "there before the run\n");
+  Extract(0);
+  Extract(1);
+  std::map<std::u16string, bool> existed;
+  for (const TJournalFile& file : RunJournal()->Files()) existed[file.Path] = file.ExistedBefore;
+  EXPECT_EQ(existed, (std::map<std::u16string, bool>{{Scratch / u"Readme.txt", true},
+                                                     {Scratch / u"Docs\\Setup only.txt", false}}));
 }
 
 TEST_F(EngineExtractTargets, LockedTargetWithEqualContentIsLeftAlone) {
