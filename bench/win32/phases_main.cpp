@@ -26,9 +26,12 @@
 #include <shlobj.h>
 #include "uxl/utils/exception.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -39,7 +42,12 @@ using vesk_bench::NowMs;
 class TTimeline : public installer::IInstallerNotify {
  public:
   explicit TTimeline(double origin) : Origin_(origin) {}
-  void Mark(std::string what) { Steps_.push_back({NowMs() - Origin_, std::move(what)}); }
+  // Any thread.
+  void Mark(std::string what) {
+    const double at = NowMs() - Origin_;
+    std::lock_guard<std::mutex> lock(Lock_);
+    Steps_.push_back({at, std::move(what)});
+  }
   void Notify(uint32_t kind, intptr_t param) override {
     if (kind == installer::NotifyStatusText) {
       Mark("status \"" + uxl::text::ToUtf8(*reinterpret_cast<const std::u16string*>(param)) + "\"");
@@ -53,13 +61,15 @@ class TTimeline : public installer::IInstallerNotify {
       ++Repaint_;
     }
   }
-  void Print() const {
+  void Print() {
+    std::sort(Steps_.begin(), Steps_.end());
     for (const auto& [at, what] : Steps_) std::printf("%9.1f %s\n", at, what.c_str());
     std::printf("progress notifications: %d, repaints: %d\n", Progress_, Repaint_);
   }
 
  private:
   double Origin_;
+  std::mutex Lock_;
   std::vector<std::pair<double, std::string>> Steps_;
   int Progress_ = 0;
   int Repaint_ = 0;
@@ -124,11 +134,21 @@ int wmain() {
   try {
     auto object = std::make_unique<installer::TInstaller>(uxl::TUXLCommandLineProcessor::GetParams());
     timeline.Mark("installer object made");
+    // The product package unpacks beside the run: when it is ready.
+    std::jthread unpacked([&timeline, &object] {
+      try {
+        object->Resources().WaitForProduct();
+        timeline.Mark("product package unpacked");
+      } catch (...) {
+        timeline.Mark("product package failed");
+      }
+    });
     object->Resources().LoadLanguage(u"English.lng");
     object->AddListener(&timeline);
     timeline.Mark("language loaded, worker starts");
     object->Start(true);
     timeline.Mark("worker ended");
+    unpacked.join();
     object->RunFinishActions([](std::u16string_view, std::u16string_view) { return true; });
     timeline.Mark("finish actions done");
     // The extraction's own work per file, without the disk.
