@@ -151,6 +151,18 @@ class Wizard : public ::testing::Test {
     return ui::PressKeys(u"Alt+N") && WaitForPage(form, u"Installation");
   }
 
+  // From the summary: Install, then on the finish page the player's start
+  // unticked and Finish; the run ends with 0.
+  void InstallAndFinish(HWND form) {
+    ASSERT_TRUE(ui::PressKeys(u"Enter"));
+    ASSERT_TRUE(WaitForPage(form, u"Finished", 120s)) << "exit code " << Program.Wait(0);
+    if (const ui::TControlInfo start = Find(form, u"Start Vesk now"); start.Handle && start.Checked)
+      ui::Click(start.Handle);
+    ui::BringToFront(form);
+    ASSERT_TRUE(ui::PressKeys(u"Enter"));
+    EXPECT_EQ(Program.Wait(30000), 0);
+  }
+
   // Uninstall.exe of Folder without switches, through its wizard: the
   // language (Enter takes the preselected one), the removal choices (both
   // off, or the user's content ticked), the run, Finish.
@@ -463,13 +475,7 @@ VESK_DISPLAY_TEST_F(Wizard, PortableLeavesProgramFilesSkipsIntegrationAndRegiste
   EXPECT_EQ(Utf8(PathEdit(form).Text), Utf8(portable));
   ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
   ASSERT_TRUE(WaitForPage(form, u"Ready to Install"));
-  ASSERT_TRUE(ui::PressKeys(u"Enter"));
-  ASSERT_TRUE(WaitForPage(form, u"Finished", 120s));
-  if (const ui::TControlInfo start = Find(form, u"Start Vesk now"); start.Handle && start.Checked)
-    ui::Click(start.Handle);
-  ui::BringToFront(form);
-  ASSERT_TRUE(ui::PressKeys(u"Enter"));
-  EXPECT_EQ(Program.Wait(30000), 0);
+  ASSERT_NO_FATAL_FAILURE(InstallAndFinish(form));
 
   EXPECT_TRUE(uxl::FileExists(portable + u"Vesk.exe"));
   EXPECT_FALSE(uxl::DirectoryExists(DefaultFolder()));
@@ -527,13 +533,7 @@ VESK_DISPLAY_TEST_F(Wizard, UpdateOverAnOlderInstallationShowsItsChoicesAndBacks
   // An update keeps its integration: Next goes to the summary.
   ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
   ASSERT_TRUE(WaitForPage(form, u"Ready to Install"));
-  ASSERT_TRUE(ui::PressKeys(u"Enter"));
-  ASSERT_TRUE(WaitForPage(form, u"Finished", 120s));
-  if (const ui::TControlInfo start = Find(form, u"Start Vesk now"); start.Handle && start.Checked)
-    ui::Click(start.Handle);
-  ui::BringToFront(form);
-  ASSERT_TRUE(ui::PressKeys(u"Enter"));
-  EXPECT_EQ(Program.Wait(30000), 0);
+  ASSERT_NO_FATAL_FAILURE(InstallAndFinish(form));
   EXPECT_EQ(BackupArchives(old).size(), 1u) << "no backup of the old version";
   uxl::TUXLIniFile config(old + u"Vesk.ini");
   EXPECT_GT(config.ReadInteger(u"System", u"Version", 0), 5099);
@@ -635,13 +635,7 @@ VESK_DISPLAY_TEST_F(Wizard, TypedFolderWithOtherFilesIsWarnedOfAndKeepsThem) {
   for (const ui::TControlInfo& c : ui::ListControls(form))
     if (c.Visible && IsTextBox(c)) summary = c.Text;
   EXPECT_NE(summary.find(folder + u"\\"), std::u16string::npos) << Utf8(summary);
-  ASSERT_TRUE(ui::PressKeys(u"Enter"));
-  ASSERT_TRUE(WaitForPage(form, u"Finished", 120s));
-  if (const ui::TControlInfo start = Find(form, u"Start Vesk now"); start.Handle && start.Checked)
-    ui::Click(start.Handle);
-  ui::BringToFront(form);
-  ASSERT_TRUE(ui::PressKeys(u"Enter"));
-  EXPECT_EQ(Program.Wait(30000), 0);
+  ASSERT_NO_FATAL_FAILURE(InstallAndFinish(form));
   EXPECT_TRUE(uxl::FileExists(folder + u"\\Vesk.exe"));
   EXPECT_EQ(FileBytes(folder + u"\\notes.txt"), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
   EXPECT_TRUE(uxl::FileExists(folder + u"\\Vesk.exe.bak"));
