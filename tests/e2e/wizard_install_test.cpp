@@ -119,6 +119,20 @@ class Wizard : public ::testing::Test {
   }
   void TearDown() override {
     if (const HWND player = ::FindWindowW(L"TVeskMainForm", nullptr)) ::PostMessageW(player, WM_CLOSE, 0, 0);
+    // A walk that failed half-way may leave a setup or the uninstaller's
+    // copy open: it would hold the one-run-at-a-time lock for every later test.
+    for (const wchar_t* kind : {L"TInstallerForm", L"TUXLLanguageDialog"})
+      for (int left = 3; left > 0; --left) {
+        const HWND window = ::FindWindowW(kind, nullptr);
+        if (!window) break;
+        DWORD id = 0;
+        ::GetWindowThreadProcessId(window, &id);
+        const uxl::win::UniqueProcess process(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
+        if (!process) break;
+        ::TerminateProcess(process.get(), 255);
+        ::WaitForSingleObject(process.get(), 10000);
+        ::Sleep(200);  // its windows go a moment after it
+      }
     Clean();
   }
   static void Clean() {
