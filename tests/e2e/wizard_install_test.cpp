@@ -119,6 +119,20 @@ class Wizard : public ::testing::Test {
   }
   void TearDown() override {
     if (const HWND player = ::FindWindowW(L"TVeskMainForm", nullptr)) ::PostMessageW(player, WM_CLOSE, 0, 0);
+    // A walk that failed half-way may leave a setup or the uninstaller's
+    // copy open: it would hold the one-run-at-a-time lock for every later test.
+    for (const wchar_t* kind : {L"TInstallerForm", L"TUXLLanguageDialog"})
+      for (int left = 3; left > 0; --left) {
+        const HWND window = ::FindWindowW(kind, nullptr);
+        if (!window) break;
+        DWORD id = 0;
+        ::GetWindowThreadProcessId(window, &id);
+        const uxl::win::UniqueProcess process(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
+        if (!process) break;
+        ::TerminateProcess(process.get(), 255);
+        ::WaitForSingleObject(process.get(), 10000);
+        ::Sleep(200);  // its windows go a moment after it
+      }
     Clean();
   }
   static void Clean() {
@@ -149,6 +163,18 @@ class Wizard : public ::testing::Test {
     if (!ui::PressButton(ui::WaitForDialog(program.Id, 10s), u"OK")) return false;
     ui::BringToFront(form);
     return ui::PressKeys(u"Alt+N") && WaitForPage(form, u"Installation");
+  }
+
+  // From the summary: Install, then on the finish page the player's start
+  // unticked and Finish; the run ends with 0.
+  void InstallAndFinish(HWND form) {
+    ASSERT_TRUE(ui::PressKeys(u"Enter"));
+    ASSERT_TRUE(WaitForPage(form, u"Finished", 120s)) << "exit code " << Program.Wait(0);
+    if (const ui::TControlInfo start = Find(form, u"Start Vesk now"); start.Handle && start.Checked)
+      ui::Click(start.Handle);
+    ui::BringToFront(form);
+    ASSERT_TRUE(ui::PressKeys(u"Enter"));
+    EXPECT_EQ(Program.Wait(30000), 0);
   }
 
   // Uninstall.exe of Folder without switches, through its wizard: the
@@ -463,13 +489,7 @@ VESK_DISPLAY_TEST_F(Wizard, PortableLeavesProgramFilesSkipsIntegrationAndRegiste
   EXPECT_EQ(Utf8(PathEdit(form).Text), Utf8(portable));
   ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
   ASSERT_TRUE(WaitForPage(form, u"Ready to Install"));
-  ASSERT_TRUE(ui::PressKeys(u"Enter"));
-  ASSERT_TRUE(WaitForPage(form, u"Finished", 120s));
-  if (const ui::TControlInfo start = Find(form, u"Start Vesk now"); start.Handle && start.Checked)
-    ui::Click(start.Handle);
-  ui::BringToFront(form);
-  ASSERT_TRUE(ui::PressKeys(u"Enter"));
-  EXPECT_EQ(Program.Wait(30000), 0);
+  ASSERT_NO_FATAL_FAILURE(InstallAndFinish(form));
 
   EXPECT_TRUE(uxl::FileExists(portable + u"Vesk.exe"));
   EXPECT_FALSE(uxl::DirectoryExists(DefaultFolder()));
@@ -527,13 +547,7 @@ VESK_DISPLAY_TEST_F(Wizard, UpdateOverAnOlderInstallationShowsItsChoicesAndBacks
   // An update keeps its integration: Next goes to the summary.
   ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
   ASSERT_TRUE(WaitForPage(form, u"Ready to Install"));
-  ASSERT_TRUE(ui::PressKeys(u"Enter"));
-  ASSERT_TRUE(WaitForPage(form, u"Finished", 120s));
-  if (const ui::TControlInfo start = Find(form, u"Start Vesk now"); start.Handle && start.Checked)
-    ui::Click(start.Handle);
-  ui::BringToFront(form);
-  ASSERT_TRUE(ui::PressKeys(u"Enter"));
-  EXPECT_EQ(Program.Wait(30000), 0);
+  ASSERT_NO_FATAL_FAILURE(InstallAndFinish(form));
   EXPECT_EQ(BackupArchives(old).size(), 1u) << "no backup of the old version";
   uxl::TUXLIniFile config(old + u"Vesk.ini");
   EXPECT_GT(config.ReadInteger(u"System", u"Version", 0), 5099);
@@ -635,13 +649,7 @@ VESK_DISPLAY_TEST_F(Wizard, TypedFolderWithOtherFilesIsWarnedOfAndKeepsThem) {
   for (const ui::TControlInfo& c : ui::ListControls(form))
     if (c.Visible && IsTextBox(c)) summary = c.Text;
   EXPECT_NE(summary.find(folder + u"\\"), std::u16string::npos) << Utf8(summary);
-  ASSERT_TRUE(ui::PressKeys(u"Enter"));
-  ASSERT_TRUE(WaitForPage(form, u"Finished", 120s));
-  if (const ui::TControlInfo start = Find(form, u"Start Vesk now"); start.Handle && start.Checked)
-    ui::Click(start.Handle);
-  ui::BringToFront(form);
-  ASSERT_TRUE(ui::PressKeys(u"Enter"));
-  EXPECT_EQ(Program.Wait(30000), 0);
+  ASSERT_NO_FATAL_FAILURE(InstallAndFinish(form));
   EXPECT_TRUE(uxl::FileExists(folder + u"\\Vesk.exe"));
   EXPECT_EQ(FileBytes(folder + u"\\notes.txt"), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
   EXPECT_TRUE(uxl::FileExists(folder + u"\\Vesk.exe.bak"));

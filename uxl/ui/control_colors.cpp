@@ -1,7 +1,7 @@
 #include "uxl/ui/control_colors.h"
 
 #include "uxl/ui/scaling.h"
-#include "uxl/ui/toolkit.h"
+#include "uxl/ui/theme_api.h"
 
 #include <commctrl.h>
 
@@ -14,36 +14,6 @@ namespace uxl {
 namespace {
 
 using win::SelectedObject;
-
-// The visual styles' drawing calls, looked up in uxtheme from System32 once:
-// the program imports nothing outside the KnownDLLs list.
-class TThemeApi {
- public:
-  using OpenFn = HANDLE(WINAPI*)(HWND, LPCWSTR);
-  using CloseFn = HRESULT(WINAPI*)(HANDLE);
-  using DrawFn = HRESULT(WINAPI*)(HANDLE, HDC, int, int, const RECT*, const RECT*);
-  using PartSizeFn = HRESULT(WINAPI*)(HANDLE, HDC, int, int, const RECT*, int, SIZE*);
-
-  static const TThemeApi* Get() {
-    static const TThemeApi api;
-    return api.Ready_ ? &api : nullptr;
-  }
-
-  OpenFn Open = nullptr;
-  CloseFn Close = nullptr;
-  DrawFn Draw = nullptr;
-  PartSizeFn PartSize = nullptr;
-
- private:
-  TThemeApi() : Module_(LoadSystemLibrary(L"uxtheme.dll")) {
-    const HMODULE m = Module_.get();
-    Ready_ = FindFunction(m, "OpenThemeData", Open) && FindFunction(m, "CloseThemeData", Close) &&
-             FindFunction(m, "DrawThemeBackground", Draw) && FindFunction(m, "GetThemePartSize", PartSize);
-  }
-
-  win::UniqueModule Module_;
-  bool Ready_ = false;
-};
 
 // A window's theme data for one drawing; empty when the window is not themed.
 class TThemeData {

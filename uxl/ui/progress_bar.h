@@ -1,5 +1,7 @@
 #pragma once
-// The system's progress bar, 0 to 100.
+// The system's progress bar, 0 to 100. In the dark scheme it goes without
+// its visual style, whose light track ignores every colour it is given, and
+// takes the palette's field and link colours instead.
 
 #include "uxl/ui/control.h"
 
@@ -14,6 +16,7 @@ class TUXLProgressBar : public TUXLControl {
  protected:
   TWindowKind WindowKind() const override;
   void HandleCreated() override;
+  void ColorsChanged() override;
 
  private:
   int Position_ = 0;

@@ -21,6 +21,7 @@
 #include "tests/support/win32/ui_screenshot.h"
 #include "uxl/fileformats/ini_file.h"
 #include "uxl/fileformats/string_list.h"
+#include "uxl/ui/color_scheme.h"
 #include "uxl/ui/message_loop.h"
 #include "uxl/ui/toolkit.h"
 
@@ -169,13 +170,21 @@ VESK_DISPLAY_TEST_F(WizardForm, HeaderStripAndFooterInBothSchemes) {
     EXPECT_EQ(shot.At(320, 52), palette.Accent);           // the header's bottom line
     EXPECT_EQ(shot.At(320, 470), palette.Accent);          // the footer
     EXPECT_EQ(shot.At(620, 300), palette.PageBackground1);
+    return shot;
   };
   check(PaletteFor(false), "light");
   {
     const ui::ScopedColorScheme dark(true);
     ASSERT_TRUE(RunUntil([&] { return Palette().Accent == PaletteFor(true).Accent; }));
     ::RedrawWindow(form.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    check(PaletteFor(true), "dark");
+    const ui::TScreenshot shot = check(PaletteFor(true), "dark");
+    // The progress bars leave their light track: half filled in the link
+    // colour, the rest in the field colour.
+    const uxl::TUXLPalette controls = uxl::TUXLPalette::For(uxl::TColorScheme::Dark);
+    for (const int y : {116, 140}) {
+      EXPECT_EQ(shot.At(100, y), controls.Link) << y;
+      EXPECT_EQ(shot.At(500, y), controls.Field) << y;
+    }
   }
   release = true;
   ASSERT_TRUE(RunUntil([&] { return Installer_->State() == isFinished; }));
