@@ -119,5 +119,7 @@ first saves the installation and the users' profiles into a ZIP archive in
 restarts itself from the temporary folder and removes the product again.
 Look at the prefix yourself:
   WINEPREFIX=$WINEPREFIX $VESK_WINE64 regedit
-Not built yet: the wizard window (a run without /SILENT ends with a "Setup" box).
+The same setup without /SILENT is a wizard: the language window, then the
+pages from Welcome to Finished (./scripts/wizard-screenshots.sh renders them
+into docs/images/; the wizard's tests walk it with the keyboard).
 TEXT
