@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# The main job on a fresh machine: installs what is needed, builds everything,
-# and shows what the setup can do so far under Wine, printing each step.
+# The main job on a fresh machine: installs what is needed, builds the sample
+# setup (only what it shows: no tests, no sanitizers), and shows what the setup
+# does under Wine, printing each step.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VESK_BUILD_ROOT:-$root/build}"
 
 "$root/scripts/bootstrap.sh"
-"$root/scripts/build.sh"
+"$root/scripts/build-setup.sh"
 
-ipk="$build/host/tools/ipk/ipk"
-packages="$build/win64/sample/vesk_sample_packages"
-setup_exe="$build/win64/app/VeskSetup.exe"
+ipk="$build/tools/tools/ipk/ipk"
+tree="$build/setup"
+packages="$tree/sample/vesk_sample_packages"
+setup_exe="$tree/app/VeskSetup.exe"
 
 step() { printf '\n== %s\n' "$*"; }
 
@@ -28,10 +30,10 @@ trap 'rm -rf "$work"' EXIT
 "$ipk" extract "$work/sample.ipk" -o "$work/out"
 diff -r "$root/sample/setup" "$work/out" && echo "extracted files equal the originals"
 
-step "Silent installation of the sample product under Wine (private prefix in $build/win64)"
-"$root/scripts/wine-prefix.sh" "$build/win64" win10
+step "Silent installation of the sample product under Wine (private prefix in $tree)"
+"$root/scripts/wine-prefix.sh" "$tree" win10
 # shellcheck source=wine-env.sh
-source "$root/scripts/wine-env.sh" "$build/win64" win10
+source "$root/scripts/wine-env.sh" "$tree" win10
 drive_c="$WINEPREFIX/drive_c"
 dest="$drive_c/VeskDemo"
 common="$drive_c/Program Files/Common Files/Vesk"
@@ -103,7 +105,7 @@ find "$dest" -printf '   %p\n' 2>/dev/null | sed "s|$drive_c|C:|" | sort || echo
 echo "-- the profile: $(ls "$appdata" 2>/dev/null | tr '\n' ' ')"
 "$VESK_WINE64" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vesk' >/dev/null 2>&1 \
   && echo "-- the uninstall entry is still there" || echo "-- the uninstall entry is gone"
-"$root/scripts/wine-prefix.sh" "$build/win64" win10 --stop
+"$root/scripts/wine-prefix.sh" "$tree" win10 --stop
 
 cat <<TEXT
 
