@@ -7,6 +7,7 @@
 #include "installer/package/reader.h"
 #include "installer/package/view_stream.h"
 #include "installer/script/installer_script.h"
+#include "installer/script/script_check.h"
 #include "uxl/fileformats/ini_file.h"
 #include "uxl/fileformats/string_list.h"
 #include "uxl/sys/locale.h"
@@ -24,6 +25,21 @@
 #include <chrono>
 
 namespace installer {
+
+namespace {
+
+// The build refuses such a script; a package made by hand may still carry one,
+// and nothing may be written after it.
+void RefuseUnsoundScript(const TInstallerScript& script) {
+  const std::vector<std::u16string> problems = ScriptProblems(script);
+  if (problems.empty()) return;
+  std::u16string text = u"This setup cannot run: its script would install files other than it says.";
+  for (const auto& problem : problems) text += u"\r\n" + problem;
+  text += u"\r\nAsk the maker of the setup for a corrected one.";
+  throw EInstallerGeneralError(text);
+}
+
+}  // namespace
 
 TInstallerResources::TInstallerResources(std::function<void()> onProductDone, TProductOpener openProduct)
     : Language_(std::make_unique<uxl::TUXLIniFile>()),
@@ -69,6 +85,7 @@ TInstallerResources::TInstallerResources(std::function<void()> onProductDone, TP
   }
 
   Script_->LoadFromStream(*OpenSetupFile(u"Install.xml"));
+  RefuseUnsoundScript(*Script_);
 
   const TSetupPackageFileTable& table = SetupPackage_->FileTable();
   std::vector<std::u16string> languages;

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace installer {
 
@@ -15,8 +16,11 @@ class TInstallerScriptFile {
   std::u16string Value;
   // Empty: any language.
   std::u16string LangFamily;
+  // Attributes of the entry the setup does not read (a misspelt "lang-family").
+  std::vector<std::string> UnknownAttributes;
 
-  // Value, or when it is empty the file-name part of Name (after the last ':', '\' or '/').
+  // The name in the package: Value ("/" read as "\"), or when it is empty the
+  // file-name part of Name (after the last ':', '\' or '/').
   std::u16string TargetName() const;
   // LangFamily is empty or equals Family (letter case ignored by the locale).
   bool MatchesLangFamily(std::u16string_view family) const;

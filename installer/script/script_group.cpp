@@ -15,6 +15,9 @@ void TInstallerScriptGroup::LoadItem(const uxl::TUXLXMLNode& node) {
   file.Name = node.Attributes().GetValue("name");
   file.LangFamily = node.Attributes().GetValue("lang-family");
   file.Value = node.NodeValue;
+  for (const auto& attribute : node.Attributes().All())
+    if (!uxl::XMLSameName(attribute.Name, "name") && !uxl::XMLSameName(attribute.Name, "lang-family"))
+      file.UnknownAttributes.push_back(attribute.Name);
 }
 
 void TInstallerScriptGroup::Load(const uxl::TUXLXMLNode& node) {

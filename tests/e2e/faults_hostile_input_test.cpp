@@ -104,48 +104,55 @@ TEST_F(FaultsHostileInput, PackageEntryNamesAreOnlyKeys) {
 
 // Script targets that climb out of the destination with "..", or name no
 // folder at all, land inside it.
-TEST_F(FaultsHostileInput, ScriptTargetsStayInTheDestination) {
-  struct TTarget {
-    const char16_t* Target;
-    const char16_t* Lands;  // relative to the destination
+// A package made by hand, past the build's check: each mistake that would put
+// a file somewhere other than its script says stops the run before it writes
+// anything, with the reason in the log.
+TEST_F(FaultsHostileInput, ScriptsThatWouldInstallElsewhereAreRefused) {
+  struct TCase {
+    const char* What;
+    std::vector<std::pair<std::u16string, std::u16string>> Components;
+    std::string Shortcuts;  // <File> entries of <Shortcuts>
+    std::string Find, Replace;  // a change of the script's text
+    const char* Says;
   };
-  const TTarget targets[] = {
-      {u"$DEST..\\evil1.txt", u"evil1.txt"},
-      {u"$DEST\\..\\..\\evil2.txt", u"evil2.txt"},
-      {u"$DEST\\Sub\\..\\..\\..\\evil3.txt", u"Sub\\evil3.txt"},
-      {u"$DEST/../evil4.txt", u"..evil4.txt"},
-      {u"$DEST\\. .\\...\\evil5.txt", u"evil5.txt"},
-      {u"..\\..\\evil6.txt", u"evil6.txt"},
-      {u"\\evil7.txt", u"evil7.txt"},
-      {u"..\\..\\Outside\\evil8.txt", u"Outside\\evil8.txt"},
+  const TCase cases[] = {
+      {"a target climbing out", {{u"$DEST\\..\\..\\evil.txt", u"F"}}, "", "", "", "\"..\""},
+      {"a variable glued to dots", {{u"$DEST..\\evil.txt", u"F"}}, "", "", "", "\"..\""},
+      {"slashes climbing out", {{u"$DEST/../evil.txt", u"F"}}, "", "", "", "\"..\""},
+      {"a dots-only folder", {{u"$DEST\\. .\\...\\evil.txt", u"F"}}, "", "", "", "\"..\""},
+      {"relative, climbing out", {{u"..\\..\\Outside\\evil.txt", u"F"}}, "", "", "", "\"..\""},
+      {"rooted", {{u"\\evil.txt", u"F"}}, "", "", "", "full path"},
+      {"a full path", {{u"C:\\VeskEvil\\evil.txt", u"F"}}, "", "", "", "full path"},
+      {"an unknown variable", {{u"$DESTT\\a.txt", u"F"}}, "", "", "", "\"$DESTT\""},
+      {"the same target twice", {{u"$DEST\\a.txt", u"F"}, {u"$DEST\\A.TXT", u"F"}}, "", "", "", "written twice"},
+      {"a misspelt attribute", {{u"$DEST\\a.txt", u"F"}}, "", "<File name=", "<File langfamily=\"EN\" name=",
+       "\"langfamily\""},
+      {"a shortcut to a file not installed", {{u"$DEST\\a.txt", u"F"}},
+       "<File name=\"$DESKTOP\\Evil.lnk\">$DEST\\b.exe</File>", "", "", "does not install"},
   };
-  std::vector<std::pair<std::u16string, std::u16string>> components;
-  std::vector<faults::TPackedFile> product;
-  for (size_t i = 0; i < std::size(targets); ++i) {
-    const std::u16string key = u"File" + uxl::text::FromUtf8(std::to_string(i));
-    components.emplace_back(targets[i].Target, key);
-    product.push_back({key, "content of " + uxl::text::ToUtf8(targets[i].Lands)});
-  }
-  const std::u16string setup = faults::MakeSetup(Scratch.Path(), u"VeskFaultsSetup.exe",
-                                                 faults::InstallXml(u"Vesk Faults", components), product);
   const std::u16string dest = Scratch / u"Dest\\";
-  // Started from a folder of its own, where a target without a folder would land.
-  const std::u16string cwd = Scratch / u"Cwd\\Deeper\\";
-  ASSERT_TRUE(uxl::ForceDirectories(cwd));
-
-  EXPECT_EQ(faults::RunWithCommandLine(setup, u"\"" + setup + u"\" /AUTO=\"" + dest + u"\" /SILENT", cwd), 0);
-  const auto record = UninstallRecord(dest);
-  for (size_t i = 0; i < std::size(targets); ++i) {
-    SCOPED_TRACE(uxl::text::ToUtf8(targets[i].Target));
-    const std::vector<uint8_t> bytes = FileBytes(dest + targets[i].Lands);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "content of " + uxl::text::ToUtf8(targets[i].Lands));
-    EXPECT_EQ(record->ReadString(u"Uninstall", uxl::text::FromUtf8(std::to_string(i)), u""),
-              targets[i].Lands);
+  const std::u16string log = Scratch / u"refused.log";
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::string xml = faults::InstallXml(u"Vesk Faults", c.Components);
+    if (!c.Shortcuts.empty())
+      xml.insert(xml.find("  </product>"), "    <Shortcuts>" + c.Shortcuts + "</Shortcuts>\n");
+    if (!c.Find.empty()) xml.replace(xml.find(c.Find), c.Find.size(), c.Replace);
+    const std::u16string setup =
+        faults::MakeSetup(Scratch.Path(), u"VeskFaultsSetup.exe", xml, {{u"F", "content"}});
+    EXPECT_EQ(faults::RunWithCommandLine(setup, u"\"" + setup + u"\" /AUTO=\"" + dest + u"\" /SILENT /LOG=\"" +
+                                                    log + u"\""),
+              1);
+    const std::vector<uint8_t> bytes = FileBytes(log);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("its script would install files other than it says"), std::string::npos) << text;
+    EXPECT_NE(text.find(c.Says), std::string::npos) << text;
+    EXPECT_FALSE(uxl::DirectoryExists(dest));
+    EXPECT_FALSE(uxl::DirectoryExists(u"C:\\VeskEvil\\"));
+    EXPECT_FALSE(UninstallEntryExists(Product));
+    EXPECT_EQ(faults::FolderEntries(Scratch.Path()),
+              (std::vector<std::u16string>{u"VeskFaultsSetup.exe", u"refused.log"}));
   }
-  EXPECT_EQ(faults::FolderEntries(Scratch.Path()),
-            (std::vector<std::u16string>{u"Cwd", u"Dest", u"VeskFaultsSetup.exe"}));
-  EXPECT_TRUE(faults::FolderEntries(cwd).empty());
-  EXPECT_TRUE(faults::FolderEntries(Scratch / u"Cwd\\").size() == 1);
 }
 
 }  // namespace

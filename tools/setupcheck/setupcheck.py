@@ -9,6 +9,13 @@ and build logs link to); the exit code is 1 when there was an error.
 - "Install.xml" is well-formed and complete: every component and licence file
   is in one of the packages under the name the setup will look for, every
   language family a file names has a language file.
+- Every target installs where it says: no target written twice for one
+  language (letter case ignored), no attribute the setup does not read, no
+  unknown variable, no ".." and no full path outside the places a setup may
+  write to ($DEST, $PROGRAMS, $DESKTOP, $STARTMENU, $TEMP), every shortcut
+  leads to a file the setup installs. A "/" in a name is read as "\".
+- The wizard's images are there (header.png, header_dark.png, wizard_light.png,
+  wizard_dark.png): without them every run with a window would fail.
 - Every language file holds the keys "English.lng" holds (missing keys are a
   warning: the setup shows those texts in English).
 - The version settings agree: "ProductVersionId" is major * 1000 + minor * 10,
@@ -18,9 +25,21 @@ With --version-rc, writes the version resource of the setup program from the
 product's settings (name, publisher, version) into OUT, a windres script.
 """
 
+import difflib
 import os
+import re
 import sys
 import xml.parsers.expat
+
+# What the setup replaces in a target; names match with case, as it does.
+VARIABLES = ("DEST", "TEMP", "LINK", "NAME", "VERSION", "DESKTOP", "STARTMENU", "PROGRAMS")
+# The folders a target may start in; anything else with a drive or a root is
+# somewhere the uninstaller will never clean.
+ROOTS = ("$DEST", "$PROGRAMS", "$DESKTOP", "$STARTMENU", "$TEMP")
+FILE_ATTRIBUTES = ("name", "lang-family")
+WIZARD_IMAGES = ("header.png", "header_dark.png", "wizard_light.png", "wizard_dark.png")
+# Written by every setup beside the product's files: a shortcut may lead to it.
+UNINSTALLER = "$DEST\\Uninstall.exe"
 
 
 class Report:
@@ -154,6 +173,71 @@ def check_versions(script, settings, inis, report):
                          f"\"ProductVersionId\" is {version_id}")
 
 
+def normalized(target):
+    """A target as the setup compares it: "/" read as "\\", letter case ignored."""
+    return target.replace("/", "\\").lower()
+
+
+def target_problem(target):
+    """Why a target would install somewhere other than it says, or None."""
+    for match in re.finditer(r"\$([A-Za-z_]*)", target):
+        if match.group(1) not in VARIABLES:
+            return (f"unknown variable \"${match.group(1)}\" (the setup knows "
+                    + ", ".join("$" + v for v in VARIABLES) + "; names match with case)")
+    bare = re.sub(r"\$[A-Za-z_]+", "", target)
+    if any(part and not part.strip(". ") for part in re.split(r"[\\/]", bare)):
+        return "a \"..\" or dots-only part: a target names its folder without climbing out of it"
+    if re.match(r"^[A-Za-z]:", target) or target.startswith(("\\", "/")):
+        return ("a full path outside the places a setup may write to; start it with one of "
+                + ", ".join(ROOTS) + " (the uninstaller removes nothing elsewhere)")
+    return None
+
+
+def check_targets(script, components, shortcuts, report):
+    written = {}
+    for entry in components:
+        target = entry.attrs.get("name", "")
+        if not target:
+            continue
+        problem = target_problem(target)
+        if problem:
+            report.error(script, entry.line, f"target \"{target}\": {problem}")
+        family = entry.attrs.get("lang-family", "").upper()
+        for other_family, other_line in written.get(normalized(target), []):
+            if not family or not other_family or family == other_family:
+                report.error(script, entry.line, f"target \"{target}\" is written on line {other_line} too: "
+                             "the second would overwrite the first (give each a lang-family, or one name)")
+                break
+        written.setdefault(normalized(target), []).append((family, entry.line))
+    for entry in shortcuts:
+        name, leads_to = entry.attrs.get("name", ""), entry.text.strip()
+        for text in (name, leads_to):
+            problem = target_problem(text) if text else None
+            if problem:
+                report.error(script, entry.line, f"shortcut \"{text}\": {problem}")
+        if leads_to and normalized(leads_to) not in written and normalized(leads_to) != normalized(UNINSTALLER):
+            report.error(script, entry.line, f"shortcut \"{name}\" leads to \"{leads_to}\", which the setup "
+                         "does not install (a <Components> target or $DEST\\Uninstall.exe)")
+
+
+def check_attributes(script, entries, report):
+    for entry in entries:
+        for attribute in entry.attrs:
+            if attribute.lower() not in FILE_ATTRIBUTES:
+                near = difflib.get_close_matches(attribute.lower(), FILE_ATTRIBUTES, 1)
+                hint = f" (did you mean \"{near[0]}\"?)" if near else ""
+                report.error(script, entry.line, f"<File> attribute \"{attribute}\" is not one the setup "
+                             f"reads{hint}; it reads " + ", ".join(FILE_ATTRIBUTES))
+
+
+def check_wizard_images(setup, report):
+    present = {name.lower() for name in os.listdir(setup)}
+    for image in WIZARD_IMAGES:
+        if image not in present:
+            report.error(os.path.join(setup, image), 1, "the wizard's image is missing: every run of the "
+                         "setup with a window would fail (docs/own-product.md lists the images and sizes)")
+
+
 def rc_string(text):
     return 'L"' + text.replace('"', '""') + '"'
 
@@ -220,7 +304,7 @@ def check(setup, product, report):
             if not target:
                 report.error(script, entry.line, f"a {kind} <File> without a \"name\"")
                 continue
-            stored = entry.text.strip() or target.replace("/", "\\").rsplit("\\", 1)[-1]
+            stored = (entry.text.strip() or target.replace("/", "\\").rsplit("\\", 1)[-1]).replace("/", "\\")
             if stored.lower() not in held:
                 report.error(script, entry.line, f"{kind} file \"{stored}\" is in neither the setup folder "
                              f"({setup}) nor the product folder ({product})")
@@ -228,6 +312,12 @@ def check(setup, product, report):
             if family and family.upper() not in families:
                 report.error(script, entry.line, f"language family \"{family}\" has no language file "
                              f"(a .lng whose [File] Family is {family})")
+    shortcuts = node.child("shortcuts")
+    actions = node.child("actions")
+    check_attributes(script, files_of(components) + files_of(shortcuts) + files_of(actions)
+                     + files_of(license_node), report)
+    check_targets(script, files_of(components), files_of(shortcuts), report)
+    check_wizard_images(setup, report)
     check_versions(script, settings, inis, report)
     return settings
 
