@@ -66,9 +66,7 @@ struct EncoderDeleter {
 // The SDK's callbacks are C: an exception must not cross them, so it is kept
 // here and raised again once the encoder has returned.
 struct EncodeContext {
-  const uint8_t* Input;
-  size_t Length;
-  size_t Position = 0;
+  const TLzmaSource* Source;
   uxl::TRC4State* Cipher;
   uxl::TStream* Target;
   const TLzmaProgress* Progress;
@@ -91,11 +89,15 @@ struct ProgressAdapter {
 
 SRes ReadInput(void* p, void* buffer, size_t* size) {
   EncodeContext& c = *static_cast<InAdapter*>(p)->Context;
-  const size_t n = std::min(*size, c.Length - c.Position);
-  if (n != 0) std::memcpy(buffer, c.Input + c.Position, n);
-  c.Position += n;
-  *size = n;
-  return SZ_OK;
+  try {
+    *size = (*c.Source)(static_cast<uint8_t*>(buffer), *size);
+    return SZ_OK;
+  } catch (...) {
+    // The encoder is C: the error waits for it to return.
+    c.Error = std::current_exception();
+    *size = 0;
+    return SZ_ERROR_READ;
+  }
 }
 
 size_t WriteOutput(void* p, const void* buffer, size_t size) {
@@ -345,6 +347,18 @@ uint32_t DecodeEncipheredLzma(uxl::TStream& source, uxl::TRC4State& cipher, uint
 
 void EncodeEncipheredLzma(const uint8_t* input, size_t length, int level, uxl::TRC4State& cipher,
                           uxl::TStream& target, const TLzmaProgress& progress) {
+  size_t position = 0;
+  const TLzmaSource source = [&](uint8_t* buffer, size_t size) {
+    const size_t n = std::min(size, length - position);
+    if (n != 0) std::memcpy(buffer, input + position, n);
+    position += n;
+    return n;
+  };
+  EncodeEncipheredLzma(source, level, cipher, target, progress);
+}
+
+void EncodeEncipheredLzma(const TLzmaSource& source, int level, uxl::TRC4State& cipher, uxl::TStream& target,
+                          const TLzmaProgress& progress) {
   if (level < 0 || level > 9) RaiseLzmaError(SZ_ERROR_PARAM);
   std::unique_ptr<void, EncoderDeleter> encoder(LzmaEnc_Create(&kAllocator));
   if (!encoder) RaiseLzmaError(SZ_ERROR_MEM);
@@ -362,8 +376,7 @@ void EncodeEncipheredLzma(const uint8_t* input, size_t length, int level, uxl::T
   uxl::TRC4::Crypt(cipher, header, header, headerSize);
   target.WriteBuffer(header, headerSize);
 
-  EncodeContext context{input,  length, 0, &cipher, &target, &progress, std::vector<uint8_t>(kBlockSize),
-                        nullptr};
+  EncodeContext context{&source, &cipher, &target, &progress, std::vector<uint8_t>(kBlockSize), nullptr};
   InAdapter in{{ReadInput}, &context};
   OutAdapter out{{WriteOutput}, &context};
   ProgressAdapter progressAdapter{{ReportProgress}, &context};

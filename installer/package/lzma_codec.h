@@ -26,9 +26,17 @@ using TLzmaProgress = std::function<void(uint64_t done)>;
 uint32_t DecodeEncipheredLzma(uxl::TStream& source, uxl::TRC4State& cipher, uint32_t size,
                               std::vector<uint8_t>& output, const TLzmaProgress& progress = {});
 
-// Encodes Input at Level (0 to 9) with the level's default properties and no
-// end marker, enciphers every block and writes it to Target. An encoder
-// failure raises "LZMA Error (%d)"; Target's own errors propagate as raised.
+// Fills Buffer with up to Size next bytes of the input; 0 at its end.
+using TLzmaSource = std::function<size_t(uint8_t* buffer, size_t size)>;
+
+// Encodes what Source hands out at Level (0 to 9) with the level's default
+// properties and no end marker, enciphers every block and writes it to
+// Target: memory stays that of the encoder, whatever the input's size. An
+// encoder failure raises "LZMA Error (%d)"; what Source or Target raise
+// propagates as raised.
+void EncodeEncipheredLzma(const TLzmaSource& source, int level, uxl::TRC4State& cipher, uxl::TStream& target,
+                          const TLzmaProgress& progress = {});
+// The same for Input in memory.
 void EncodeEncipheredLzma(const uint8_t* input, size_t length, int level, uxl::TRC4State& cipher,
                           uxl::TStream& target, const TLzmaProgress& progress = {});
 

@@ -290,14 +290,13 @@ int Pack(const std::vector<std::u16string>& args, const Options& options, std::o
 
   TSetupPackageBuilder builder(installer::SetupPackageKeySeed);
   for (const auto& entry : entries) {
-    AtFile("cannot read", entry.Path, [&] {
-      const auto file = uxl::TUXLFileStream::OpenRead(FromPath(entry.Path));
-      builder.Add(*file, entry.Name);
-    });
+    // Only its size now: the bytes are read while they are compressed.
+    AtFile("cannot read", entry.Path, [&] { builder.AddFile(FromPath(entry.Path), entry.Name); });
   }
   Progress progress(err, "compressing",
-                    !options.Quiet && builder.Data().Bytes().size() >= kProgressThreshold);
-  builder.OnProgress = [&](uint64_t done) { progress.Show(done, builder.Data().Bytes().size()); };
+                    !options.Quiet && builder.PayloadSize() >= kProgressThreshold);
+  const uint64_t total = builder.PayloadSize();
+  builder.OnProgress = [&](uint64_t done) { progress.Show(std::min(done, total), total); };
 
   // Written beside the target and renamed at the end, so that a failed run
   // never leaves a half-written package that looks up to date to a build.
@@ -313,7 +312,7 @@ int Pack(const std::vector<std::u16string>& args, const Options& options, std::o
   }
   progress.Show(1, 1);
   if (!options.Quiet)
-    out << "ipk: packed " << Count(entries.size(), "file") << " (" << builder.Data().Bytes().size()
+    out << "ipk: packed " << Count(entries.size(), "file") << " (" << builder.PayloadSize()
         << " bytes of payload) into " << Utf8(output) << " (" << fs::file_size(target) << " bytes)\n";
   return kExitOk;
 }

@@ -4,6 +4,7 @@
 #include "tests/support/test_support.h"
 #include "uxl/crypto/crc32.h"
 #include "uxl/crypto/rc4.h"
+#include "uxl/text/file_stream.h"
 #include "uxl/text/memory_stream.h"
 #include "uxl/utils/exception.h"
 
@@ -396,6 +397,56 @@ TEST(SetupPackageBuilder, SaveToFileAndReadByFileName) {
   const TSetupPackageReader reader(dir / u"Uninstall.dat");
   EXPECT_EQ("[Uninstall]\r\n", ExtractText(reader, u"uninstall.ini"));
   EXPECT_THROW(TSetupPackageReader(dir / u"missing.dat"), uxl::EOSError);
+}
+
+// Files added by name are read while the package is compressed: the same
+// bytes as streams copied in, whatever their mix; a file that changed in
+// between, and a payload past the format's limit, are refused before the
+// package is written, the latter without reading a byte of it.
+TEST(SetupPackageBuilder, FilesAddedByNameAreReadOnlyWhileCompressing) {
+  vesk_test::ScratchDir dir;
+  std::string big(300000, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7919) >> 5);
+  vesk_test::WriteFileBytes(dir / u"big.bin", big);
+  vesk_test::WriteFileBytes(dir / u"empty.bin", "");
+  auto buildWith = [&](bool byName) {
+    TSetupPackageBuilder builder(SetupPackageKeySeed);
+    uxl::TMemoryStream first(ToBytes("first"));
+    builder.Add(first, u"first.txt");
+    for (const char16_t* name : {u"big.bin", u"empty.bin"}) {
+      if (byName) {
+        builder.AddFile(dir / name, name);
+      } else {
+        uxl::TMemoryStream copy(vesk_test::ReadFileBytes(dir / name));
+        builder.Add(copy, name);
+      }
+    }
+    uxl::TMemoryStream out;
+    builder.Commit(out, 4);
+    EXPECT_EQ(builder.PayloadSize(), big.size() + 5 + 4 + 3 * (2 + 16) + 2 * (9 + 7 + 9) + 4);
+    return out.Bytes();
+  };
+  const std::vector<uint8_t> streamed = buildWith(true);
+  EXPECT_EQ(streamed, buildWith(false));
+  EXPECT_EQ(big, ExtractText(Read(streamed), u"big.bin"));
+
+  TSetupPackageBuilder changed(SetupPackageKeySeed);
+  changed.AddFile(dir / u"big.bin", u"big.bin");
+  vesk_test::WriteFileBytes(dir / u"big.bin", "shorter now");
+  uxl::TMemoryStream out;
+  EXPECT_THROW(changed.Commit(out, 4), uxl::EInvalidOperation);
+
+  // Sparse: 4 GiB that cost nothing to make, and nothing to refuse.
+  {
+    const auto huge = uxl::TUXLFileStream::Create(dir / u"huge.bin");
+    huge->Seek(int64_t{1} << 32, uxl::TSeekOrigin::soBeginning);
+    huge->WriteBuffer("x", 1);
+  }
+  TSetupPackageBuilder tooBig(SetupPackageKeySeed);
+  tooBig.AddFile(dir / u"huge.bin", u"huge.bin");
+  uxl::TMemoryStream none;
+  EXPECT_THROW(tooBig.Commit(none, 4), uxl::EInvalidOperation);
+  EXPECT_LE(none.GetSize(), 0);
 }
 
 // The fixture was written by the host build's ipk from exactly these files;
