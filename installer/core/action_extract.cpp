@@ -60,6 +60,7 @@ void TInstallerActionExtract::WriteUninstallData(std::u16string_view dest,
   AddRecordEntry(ini, dest, dat);
   AddRecordEntry(ini, dest, exe);
   SetSharedFolderRecord(ini, ProductInfo().IsDestShared());
+  SetRecordProduct(ini, ProductInfo().GetName());
 
   uxl::TMemoryStream text;
   ini.SaveToStream(text, uxl::TEncoding::Unicode());

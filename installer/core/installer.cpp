@@ -131,7 +131,12 @@ void TInstaller::SetOptions(TInstallerOptions options) {
 
 void TInstaller::ValidateOptions() {
   if (!ProductInfo_->CanUpdate()) Options_ &= ~OptionBit(ioUpdate);
-  if (IsDestInProgramFiles()) Options_ &= ~OptionBit(ioPortable);
+  if (IsDestInProgramFiles() && HasOption(ioPortable)) {
+    // Program Files is no place for a copy that writes beside itself.
+    Options_ &= ~OptionBit(ioPortable);
+    LogLine(u"The destination " + DestPath_ +
+            u" is below Program Files: a normal installation, not a portable one");
+  }
 }
 
 void TInstaller::SetDestPath(std::u16string_view path) {
@@ -143,7 +148,8 @@ void TInstaller::SetDestPath(std::u16string_view path) {
     Options_ |= OptionBit(ioUpdate);
   else
     Options_ &= ~OptionBit(ioUpdate);
-  if (HasOption(ioUpdate) && ProductInfo_->IsPortableInstalled()) Options_ |= OptionBit(ioPortable);
+  // A proven portable installation stays one, whether it is updated or run again.
+  if (ProductInfo_->IsPortableInstalled()) Options_ |= OptionBit(ioPortable);
   ValidateOptions();
 }
 

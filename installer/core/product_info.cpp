@@ -1,5 +1,6 @@
 #include "installer/core/product_info.h"
 
+#include "installer/core/destination_evidence.h"
 #include "installer/core/errors.h"
 #include "installer/core/installation_record.h"
 #include "installer/core/installer.h"
@@ -24,13 +25,23 @@ std::u16string TInstallerProductInfo::Setting(std::u16string_view name) {
 
 void TInstallerProductInfo::DetectDestShared() {
   const std::u16string& dest = Installer->DestPath();
-  if (GetInstalledVersion() < 1) {
-    DestShared_ = !dest.empty() && uxl::FolderHasEntries(dest);
-    return;
+  std::u16string name;
+  try {
+    name = GetName();
+  } catch (const EInstallerGeneralError&) {
+    // A script without a name: no record or uninstaller can be proven its own.
   }
-  // An installation's folder is its own unless its record says otherwise.
-  uxl::TUXLIniFile record;
-  DestShared_ = LoadInstallationRecord(dest, record) && IsSharedFolderRecord(record);
+  const TDestEvidence evidence =
+      GatherDestEvidence(dest, name, !dest.empty() && IsRegisteredAt(dest), HasInstallationHint());
+  DestOwnership_ = DecideDestOwnership(evidence, name);
+}
+
+bool TInstallerProductInfo::IsRegisteredAt(std::u16string_view) {
+  return false;
+}
+
+bool TInstallerProductInfo::HasInstallationHint() {
+  return GetInstalledVersion() >= 1;
 }
 
 std::u16string TInstallerProductInfo::GetDefaultPath() {

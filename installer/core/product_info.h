@@ -5,6 +5,7 @@
 // class in ProductInfoClass.
 
 #include "installer/core/action.h"
+#include "installer/ownership/destination_ownership.h"
 #include "uxl/utils/class_ref.h"
 
 #include <cstdint>
@@ -45,11 +46,14 @@ class TInstallerProductInfo {
 
   std::u16string GetVersionNo();
 
-  // Whether the destination holds files that are not the product's: a folder
-  // with other files and no installation of ours, or an installation that
-  // went into such a folder. Then only the product's own files are archived,
-  // replaced or removed there. Decided for each new destination.
-  bool IsDestShared() const noexcept { return DestShared_; }
+  // What the destination may be taken for: an installation of the product
+  // only when one is proven there (destination_ownership.h). Decided anew for
+  // each destination, after LoadInstalledConfig.
+  EDestOwnership DestOwnership() const noexcept { return DestOwnership_; }
+  // Whether the destination holds files that may not be the product's: then
+  // only what is proven the product's is deleted there, and what the package
+  // replaces is archived first.
+  bool IsDestShared() const noexcept { return IsSharedDestination(DestOwnership_); }
   void DetectDestShared();
   // The installed version id as major.minor ("4.83" for 4830).
   std::u16string GetInstalledVersionText();
@@ -57,9 +61,14 @@ class TInstallerProductInfo {
  protected:
   // A setting of the script, read anew on every call.
   static std::u16string Setting(std::u16string_view name);
+  // The product's uninstall entry in HKLM names Folder (an older version that
+  // left no record is proven by it).
+  virtual bool IsRegisteredAt(std::u16string_view folder);
+  // The destination's configuration names an installed version: a hint only.
+  virtual bool HasInstallationHint();
 
  private:
-  bool DestShared_ = false;
+  EDestOwnership DestOwnership_ = EDestOwnership::doNothing;
 };
 
 using TInstallerProductInfoClass = uxl::TClassRef<TInstallerProductInfo>;

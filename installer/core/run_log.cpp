@@ -15,6 +15,7 @@ namespace {
 struct TRunLog {
   std::mutex Lock;
   uxl::win::UniqueFile File;
+  std::u16string Path;
 };
 
 TRunLog& RunLog() {
@@ -52,17 +53,24 @@ bool OpenRunLog(std::u16string_view file, bool append) {
   if (!handle) return false;
   std::lock_guard<std::mutex> guard(RunLog().Lock);
   RunLog().File = std::move(handle);
+  RunLog().Path = uxl::FullPathName(path);
   return true;
 }
 
 void CloseRunLog() noexcept {
   std::lock_guard<std::mutex> guard(RunLog().Lock);
   RunLog().File.reset();
+  RunLog().Path.clear();
 }
 
 bool RunLogOpen() noexcept {
   std::lock_guard<std::mutex> guard(RunLog().Lock);
   return static_cast<bool>(RunLog().File);
+}
+
+std::u16string RunLogFile() {
+  std::lock_guard<std::mutex> guard(RunLog().Lock);
+  return RunLog().File ? RunLog().Path : std::u16string();
 }
 
 void LogLine(std::u16string_view text) noexcept {

@@ -16,6 +16,9 @@ namespace installer {
 bool OpenRunLog(std::u16string_view file, bool append);
 void CloseRunLog() noexcept;
 bool RunLogOpen() noexcept;
+// The full path of the open log; empty without one. The run never archives
+// or deletes the file it is writing its log to.
+std::u16string RunLogFile();
 // Appends Text as one line; nothing when no log is open. Any thread.
 void LogLine(std::u16string_view text) noexcept;
 

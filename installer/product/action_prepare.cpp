@@ -8,6 +8,7 @@
 #include "installer/core/resources.h"
 #include "installer/core/run_log.h"
 #include "installer/core/summary_builder.h"
+#include "installer/ownership/destination_ownership.h"
 #include "installer/product/backup_file_list.h"
 #include "installer/product/product_files.h"
 #include "installer/product/product_info_vesk.h"
@@ -19,9 +20,11 @@
 #include "uxl/fileformats/string_list.h"
 #include "uxl/fileformats/zip_writer.h"
 #include "uxl/sys/error.h"
+#include "uxl/sys/file.h"
 #include "uxl/sys/locale.h"
 #include "uxl/text/text_utils.h"
 #include "uxl/text/utf.h"
+#include "uxl/utils/exception.h"
 #include "uxl/utils/path.h"
 #include "uxl/utils/win32/filesystem.h"
 #include "uxl/utils/win32/shell.h"
@@ -36,14 +39,17 @@ namespace {
 
 constexpr std::u16string_view SetupSection = u"PageSetup";
 constexpr std::u16string_view ArchiveNamePrefix = u"z Before install ";
+// An archive being written; renamed to its name once complete.
+constexpr std::u16string_view UnfinishedSuffix = u".part";
+constexpr std::u16string_view UnfinishedMask = u"*.part;";
 // An update from 4.0 on keeps the shell menu, uninstall entry and shortcuts of
 // the installed version; older versions registered them under other names.
 constexpr int32_t FirstVersionWithoutOldRemovals = 4000;
 // From this version on, "Plugins\" may hold plug-ins the user added.
 constexpr int32_t FirstVersionWithUserPlugins = 3600;
 // Folders where users keep content of their own; an update must not delete it.
-constexpr std::u16string_view UserContentFolders[] = {u"Plugins\\", u"Icons\\", u"System\\Data\\",
-                                                      u"System\\Encoders\\", u"Skins\\"};
+constexpr std::u16string_view UserContentFolders[] = {u"Plugins\\",          u"Icons\\", u"System\\Data\\",
+                                                      u"System\\Encoders\\", u"Skins\\", u"Profile\\"};
 
 // Case-insensitive, the first occurrence stays. The library's own removal
 // compares every pair, which a large installation makes slow.
@@ -54,6 +60,32 @@ void RemoveDuplicates(uxl::TUXLStringList& list) {
     if (seen.insert(uxl::sys::UpperCase(list.Strings(i))).second)
       unique.Add(list.Strings(i), list.Objects(i));
   if (unique.Count() != list.Count()) list = unique;
+}
+
+// A ZIP archive that was written to its end: the end-of-directory record
+// (without a comment, as the setup writes them) closes the file.
+bool IsCompleteArchive(const std::u16string& path) {
+  uxl::sys::File file;
+  if (!file.Open(path, uxl::sys::FileAccess::Read, uxl::sys::FileDisposition::OpenExisting,
+                 uxl::sys::shRead | uxl::sys::shWrite))
+    return false;
+  try {
+    uint8_t tail[4] = {};
+    if (file.Size() < 22) return false;
+    file.Seek(-22, uxl::sys::SeekOrigin::End);
+    return file.Read(tail, 4) == 4 && tail[0] == 0x50 && tail[1] == 0x4B && tail[2] == 0x05 &&
+           tail[3] == 0x06;
+  } catch (...) {
+    return false;
+  }
+}
+
+// The entry name of a file outside the destination ("C:\x\y" -> "Outside\C\x\y").
+std::u16string OutsideEntryName(std::u16string_view path) {
+  std::u16string name(path);
+  if (name.starts_with(u"\\\\")) name.erase(0, 2);
+  name.erase(std::remove(name.begin(), name.end(), u':'), name.end());
+  return u"Outside\\" + name;
 }
 
 std::u16string Digits(int value, int width) {
@@ -104,21 +136,107 @@ void TInstallerActionPrepare::PopulateSummary(TInstallerSummaryBuilder& builder)
 
 void TInstallerActionPrepare::Execute() {
   DoneCount_ = 0;
+  const EDestOwnership ownership = ProductInfo().DestOwnership();
+  LogLine(u"The destination is " + DestOwnershipText(ownership));
+  RefuseUnsafeDestination(ownership);
+  LoadProductFiles(ownership);
   uxl::TUXLStringList deleteList;
   // Profiles belong to the installation that made them: only the one being
   // updated here has its profiles backed up, migrated and cleared.
   if (Installer->HasOption(ioUpdate)) Profiles_.PopulateProfiles();
   BuildUpdateTasks();
-  // Without a backup the old files are only overwritten, never deleted.
-  std::u16string archive;
-  if (!Installer->HasOption(ioNoBackup)) archive = Backup(deleteList);
-  if (Installer->HasOption(ioUpdate)) KeepUserContent(deleteList);
+  const std::u16string archive = Backup(deleteList);
+  // A proven installation keeps what its user added, whichever version runs
+  // over it: an update, a repair or a rerun alike.
+  if (IsProvenInstallation(ownership)) KeepUserContent(deleteList);
   PruneOldBackups(deleteList, archive);
   AddObsoleteFiles(deleteList);
   AddComponentTargets(deleteList);
   RemoveDuplicates(deleteList);
   RunUpdateTasks(deleteList);
+  DropRunLog(deleteList);
   DeleteQueuedFiles(deleteList);
+}
+
+void TInstallerActionPrepare::RefuseUnsafeDestination(EDestOwnership ownership) {
+  const std::u16string& dest = Installer->DestPath();
+  if (ownership == EDestOwnership::doForeignUninstaller)
+    throw EInstallerInstallError(u"The folder \"" + dest +
+                                 u"\" holds the uninstaller of another program (\"Uninstall.exe\" or "
+                                 u"\"Uninstall.dat\"), which this installation would overwrite. Choose "
+                                 u"another folder.");
+  // Half a conversion would leave the per-user profiles, the uninstall entry
+  // and the shortcuts of the installation without the installation.
+  if (Installer->HasOption(ioPortable) && IsProvenInstallation(ownership) &&
+      !ProductInfo().IsPortableInstalled())
+    throw EInstallerInstallError(u"The folder \"" + dest + u"\" holds a normal installation of " +
+                                 ProductInfo().GetName() +
+                                 u"; a portable one cannot be made over it. Uninstall it first or choose "
+                                 u"another folder.");
+}
+
+void TInstallerActionPrepare::LoadProductFiles(EDestOwnership ownership) {
+  const std::u16string& dest = Installer->DestPath();
+  Recorded_.clear();
+  Targets_.clear();
+  CarriedReplaced_.clear();
+  HasRecord_ = false;
+  uxl::TUXLIniFile record;
+  if (IsProvenInstallation(ownership) && LoadInstallationRecord(dest, record)) {
+    HasRecord_ = true;
+    TInstallerResources& resources = Resources();
+    std::vector<std::u16string> roots = {uxl::GetTempFolder(), resources.DesktopDir(),
+                                         resources.StartMenuDir(), resources.ProgramFilesDir()};
+    for (auto& root : roots) root = uxl::IncludeTrailingPathDelimiter(root);
+    for (const auto& file : RecordedFiles(record, dest, roots)) Recorded_.insert(uxl::sys::UpperCase(file));
+    // The files an earlier run replaced stay listed until the uninstaller puts them back.
+    for (auto& file : ReplacedFiles(record, dest, roots))
+      if (uxl::FileExists(file.Archive)) CarriedReplaced_.push_back(std::move(file));
+  }
+  uxl::TUXLStringList targets;
+  AddComponentTargets(targets);
+  for (int i = 0; i < targets.Count(); ++i) Targets_.insert(uxl::sys::UpperCase(targets.Strings(i)));
+}
+
+bool TInstallerActionPrepare::IsTarget(std::u16string_view path) const {
+  return Targets_.contains(uxl::sys::UpperCase(path));
+}
+
+bool TInstallerActionPrepare::IsRecorded(std::u16string_view path) const {
+  return Recorded_.contains(uxl::sys::UpperCase(path));
+}
+
+bool TInstallerActionPrepare::IsProvenProductFile(std::u16string_view path) {
+  const EDestOwnership ownership = ProductInfo().DestOwnership();
+  if (!IsProvenInstallation(ownership)) return false;
+  const std::u16string& dest = Installer->DestPath();
+  if (IsRecorded(path)) return true;
+  // The configuration an installation writes beside itself.
+  if (uxl::sys::SameText(path, dest + std::u16string(product_files::ConfigFile))) return true;
+  // An older version proven by its uninstall entry left no list: the folder
+  // is its own, so a file there under a packaged name is its file.
+  return ownership == EDestOwnership::doRegisteredFolder && uxl::sys::StartsText(path, dest);
+}
+
+bool TInstallerActionPrepare::MayDelete(std::u16string_view path) {
+  const std::u16string& dest = Installer->DestPath();
+  // Profile files of the installation being updated: migrated, then cleared.
+  if (!uxl::sys::StartsText(path, dest)) return true;
+  if (IsRecorded(path) || IsTarget(path)) return true;
+  if (OwnsDestFolder()) {
+    const std::u16string name = uxl::ExtractFileName(path);
+    if (uxl::sys::SameText(name, product_files::UpdaterFile)) return true;
+    for (const auto cache : product_files::AlbumArtCacheFiles)
+      if (uxl::sys::SameText(name, cache)) return true;
+  }
+  return false;
+}
+
+void TInstallerActionPrepare::DropRunLog(uxl::TUXLStringList& list) {
+  const std::u16string log = RunLogFile();
+  if (log.empty()) return;
+  for (int i = list.Count() - 1; i >= 0; --i)
+    if (uxl::sys::SameText(list.Strings(i), log)) list.Delete(i);
 }
 
 void TInstallerActionPrepare::BuildUpdateTasks() {
@@ -135,7 +253,7 @@ void TInstallerActionPrepare::BuildUpdateTasks() {
 }
 
 bool TInstallerActionPrepare::OwnsDestFolder() {
-  return ProductInfo().GetInstalledVersion() >= 1 && !ProductInfo().IsDestShared();
+  return IsOwnFolder(ProductInfo().DestOwnership());
 }
 
 void TInstallerActionPrepare::CollectBackupFiles(TInstallerFileList& files) {
@@ -150,22 +268,37 @@ void TInstallerActionPrepare::CollectBackupFiles(TInstallerFileList& files) {
     files.AddFolder(Installer->DestPath(), backupFolder, prefix);
   else
     CollectProductFiles(files, prefix);
+  // Targets outside the destination are replaced as well: a failed run must be
+  // able to put them back.
+  const std::u16string& dest = Installer->DestPath();
+  uxl::TUXLStringList targets;
+  AddComponentTargets(targets);
+  RemoveDuplicates(targets);
+  for (int i = 0; i < targets.Count(); ++i) {
+    const std::u16string path = targets.Strings(i);
+    if (!uxl::sys::StartsText(path, dest) && uxl::FileExists(path))
+      files.AddFile(path, OutsideEntryName(path));
+  }
 }
 
 void TInstallerActionPrepare::CollectProductFiles(TInstallerFileList& files,
                                                   std::u16string_view archivePrefix) {
   const std::u16string& dest = Installer->DestPath();
   uxl::TUXLStringList found;
-  // The installation that went into this shared folder: what its record lists,
-  // its configuration and a portable profile.
-  uxl::TUXLIniFile record;
-  if (ProductInfo().GetInstalledVersion() >= 1 && LoadInstallationRecord(dest, record)) {
-    for (const auto& file : RecordedFiles(record, dest, {})) found.Add(file);
-    found.Add(dest + std::u16string(product_files::ConfigFile));
+  // The installation proven in this shared folder: what its record lists and
+  // a portable profile.
+  if (IsProvenInstallation(ProductInfo().DestOwnership())) {
+    uxl::TUXLIniFile record;
+    if (HasRecord_ && LoadInstallationRecord(dest, record))
+      for (const auto& file : RecordedFiles(record, dest, {})) found.Add(file);
     if (Installer->HasOption(ioPortable)) FindFiles(dest + u"Profile\\", u"", found);
   }
-  // What the package is about to replace.
+  // What this run writes over: the package's files, the configuration, and
+  // the uninstaller with its record.
   AddComponentTargets(found);
+  found.Add(dest + std::u16string(product_files::ConfigFile));
+  found.Add(dest + u"Uninstall.exe");
+  found.Add(dest + u"Uninstall.dat");
   RemoveDuplicates(found);
   for (int i = 0; i < found.Count(); ++i) {
     const std::u16string path = found.Strings(i);
@@ -177,43 +310,76 @@ void TInstallerActionPrepare::CollectProductFiles(TInstallerFileList& files,
 std::u16string TInstallerActionPrepare::Backup(uxl::TUXLStringList& deleteList) {
   TInstallerFileList files;
   CollectBackupFiles(files);
+  const std::u16string log = RunLogFile();
+  if (!log.empty()) files.RemoveByPath(log);
+  const bool noBackup = Installer->HasOption(ioNoBackup);
+  const std::u16string& dest = Installer->DestPath();
+  const std::u16string config = dest + std::u16string(product_files::ConfigFile);
+  // What this run writes over without being able to prove it the product's:
+  // archived even without a backup, and listed for the uninstaller to put back.
+  std::vector<TInstallerFileListItem> replaced;
+  for (const auto& item : files) {
+    const std::u16string& path = item->FilePath;
+    if ((IsTarget(path) || uxl::sys::SameText(path, config)) && !IsProvenProductFile(path))
+      replaced.push_back(*item);
+  }
+  // Without a backup the old files are only overwritten, never deleted.
+  if (noBackup) {
+    files.Clear();
+    for (const auto& item : replaced) files.AddFile(item.FilePath, item.ArchiveName);
+  } else {
+    for (const auto& item : files)
+      if (MayDelete(item->FilePath)) deleteList.Add(item->FilePath);
+  }
   TotalCount_ = static_cast<int32_t>(UpdateTasks_.size()) + files.Count();
-  for (const auto& item : files) deleteList.Add(item->FilePath);
   // Caches and the updater are deleted with the rest but not worth archiving.
   for (const auto name : product_files::AlbumArtCacheFiles) files.RemoveByName(name);
   files.RemoveByName(product_files::UpdaterFile);
 
   ShowStatus(GetText(u"A1"));
-  if (files.Count() == 0) return {};
+  if (files.Count() == 0) {
+    RecordReplaced({}, {});
+    return {};
+  }
 
   uint64_t total = 0;
   for (const auto& item : files) total += uxl::GetFileSize(item->FilePath);
   if (total >= MaxBackupSize) throw EInstallerBackupError(u"Too many files for backup");
 
   ForceDirectory(GetBackupFolder());
+  RemoveUnfinishedArchives();
   const std::u16string archiveName = GetBackupArchiveName();
-  uxl::TUXLZipWriter archive(archiveName);
-  for (const auto& item : files) {
-    ++DoneCount_;
-    try {
-      archive.AddFile(item->ArchiveName, item->FilePath);
-    } catch (const std::exception& e) {
-      const auto* os = dynamic_cast<const uxl::EOSError*>(&e);
-      const uint32_t code = os ? os->ErrorCode() : uxl::sys::LastErrorCode();
-      const auto* own = dynamic_cast<const uxl::Exception*>(&e);
-      const std::u16string message = own ? own->Message() : uxl::text::FromUtf8(e.what());
-      // The archive keeps what was written so far; the old files stay where they are.
+  // Written under a name no pruning counts, and renamed once whole: a run
+  // killed while writing leaves no archive that looks complete.
+  const std::u16string partName = archiveName + std::u16string(UnfinishedSuffix);
+  {
+    uxl::TUXLZipWriter archive(partName);
+    for (const auto& item : files) {
+      ++DoneCount_;
       try {
-        archive.Close();
-      } catch (...) {
+        archive.AddFile(item->ArchiveName, item->FilePath);
+      } catch (const std::exception& e) {
+        const auto* os = dynamic_cast<const uxl::EOSError*>(&e);
+        const uint32_t code = os ? os->ErrorCode() : uxl::sys::LastErrorCode();
+        const auto* own = dynamic_cast<const uxl::Exception*>(&e);
+        const std::u16string message = own ? own->Message() : uxl::text::FromUtf8(e.what());
+        // The archive keeps what was written so far (the writer cuts the
+        // failed entry off); the old files stay where they are.
+        try {
+          archive.Close();
+          uxl::RenameFile(partName, archiveName);
+        } catch (...) {
+        }
+        throw EInstallerBackupError(u"An error occurs while backuping the \"" + item->FilePath +
+                                    u"\" file (" +
+                                    uxl::IntToStr(static_cast<int64_t>(uxl::GetFileSize(item->FilePath))) +
+                                    u")\r\n" + message + u"\r\n" + uxl::sys::SystemErrorText(code));
       }
-      throw EInstallerBackupError(u"An error occurs while backuping the \"" + item->FilePath + u"\" file (" +
-                                  uxl::IntToStr(static_cast<int64_t>(uxl::GetFileSize(item->FilePath))) +
-                                  u")\r\n" + message + u"\r\n" + uxl::sys::SystemErrorText(code));
+      ReportProgress();
     }
-    ReportProgress();
+    archive.Close();
   }
-  archive.Close();
+  if (!uxl::RenameFile(partName, archiveName)) uxl::RaiseLastOSError();
   // Complete now: a failed run is undone from it.
   if (TInstallerRunJournal* journal = RunJournal()) {
     std::vector<TJournalBackupEntry> entries;
@@ -223,7 +389,39 @@ std::u16string TInstallerActionPrepare::Backup(uxl::TUXLStringList& deleteList) 
   }
   LogLine(u"Backup archive " + archiveName + u" (" +
           uxl::IntToStr(static_cast<int64_t>(uxl::GetFileSize(archiveName))) + u" bytes)");
+  RecordReplaced(replaced, archiveName);
   return archiveName;
+}
+
+void TInstallerActionPrepare::RecordReplaced(const std::vector<TInstallerFileListItem>& replaced,
+                                             std::u16string_view archive) {
+  // The record of this run is written from the settings: the list goes
+  // there, the earlier runs' entries first.
+  uxl::TUXLIniFile& settings = Installer->Settings();
+  const std::u16string& dest = Installer->DestPath();
+  settings.DeleteSection(ReplacedSection);
+  for (const auto& file : CarriedReplaced_) AddReplacedEntry(settings, dest, file);
+  for (const auto& item : replaced) {
+    AddReplacedEntry(settings, dest, {item.FilePath, std::u16string(archive), item.ArchiveName});
+    LogLine(u"Archived before replacing it (not the product's): " + item.FilePath);
+  }
+}
+
+void TInstallerActionPrepare::RemoveUnfinishedArchives() {
+  uxl::TUXLStringList leftovers;
+  uxl::TUXLFindFileInfo info;
+  if (uxl::FindFirst(GetBackupFolder(), UnfinishedMask, uxl::fksFiles, info)) {
+    do {
+      if (uxl::sys::StartsText(info.FileName, ArchiveNamePrefix)) leftovers.Add(info.FullPath());
+    } while (uxl::FindNext(info));
+  }
+  // Left by runs that were killed while writing them: never complete.
+  for (int i = 0; i < leftovers.Count(); ++i) {
+    if (TInstallerRunJournal* journal = RunJournal())
+      journal->DeleteOnSuccess(leftovers.Strings(i));
+    else
+      DeleteFileOrSchedule(leftovers.Strings(i));
+  }
 }
 
 void TInstallerActionPrepare::KeepUserContent(uxl::TUXLStringList& deleteList) {
@@ -254,14 +452,21 @@ void TInstallerActionPrepare::PruneOldBackups(uxl::TUXLStringList& deleteList,
     uint64_t WriteTime;
     std::u16string Path;
   };
+  // Archives holding files the uninstaller is to put back are not for pruning.
+  std::unordered_set<std::u16string> needed;
+  for (const auto& file : CarriedReplaced_) needed.insert(uxl::sys::UpperCase(file.Archive));
   std::vector<TArchive> others;
   uxl::TUXLFindFileInfo info;
   if (uxl::FindFirst(GetBackupFolder(), u"*.zip;", uxl::fksFiles, info)) {
     do {
       // Only our own archives; the one just written always stays.
       if (!uxl::sys::StartsText(info.FileName, ArchiveNamePrefix) ||
-          uxl::sys::SameText(info.FullPath(), newArchive))
+          uxl::sys::SameText(info.FullPath(), newArchive) ||
+          needed.contains(uxl::sys::UpperCase(info.FullPath())))
         continue;
+      // One cut short by a killed run of an older setup holds nothing that
+      // could be restored; it must not take the place of a good one.
+      if (!IsCompleteArchive(info.FullPath())) continue;
       const FILETIME& t = info.Data.ftLastWriteTime;
       others.push_back({(uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime, info.FullPath()});
     } while (uxl::FindNext(info));

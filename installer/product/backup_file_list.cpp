@@ -31,4 +31,9 @@ void TInstallerFileList::RemoveByName(std::u16string_view fileName) {
       Items_.erase(Items_.begin() + i);
 }
 
+void TInstallerFileList::RemoveByPath(std::u16string_view filePath) {
+  for (size_t i = Items_.size(); i-- > 0;)
+    if (uxl::sys::SameText(Items_[i]->FilePath, filePath)) Items_.erase(Items_.begin() + i);
+}
+
 }  // namespace installer

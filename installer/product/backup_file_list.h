@@ -25,6 +25,9 @@ class TInstallerFileList {
   void AddFile(std::u16string_view filePath, std::u16string_view archiveName);
   // Removes every item whose file name is FileName (case ignored).
   void RemoveByName(std::u16string_view fileName);
+  // Removes the item of FilePath (case ignored).
+  void RemoveByPath(std::u16string_view filePath);
+  void Clear() noexcept { Items_.clear(); }
 
   int Count() const noexcept { return static_cast<int>(Items_.size()); }
   TInstallerFileListItem& Items(int index) const { return *Items_.at(static_cast<size_t>(index)); }

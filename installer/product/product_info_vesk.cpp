@@ -92,11 +92,36 @@ bool TProductInfoVesk::CanUpdate() {
 }
 
 bool TProductInfoVesk::IsPortableInstalled() {
+  if (!IsProvenInstallation(DestOwnership())) return false;
   return !Config_->ReadBool(u"System", u"UserMode", true);
 }
 
 int32_t TProductInfoVesk::GetInstalledVersion() {
+  // A configuration that names a version is only a hint: a saved copy of it
+  // makes no folder an installation.
+  if (!IsProvenInstallation(DestOwnership())) return 0;
   return Config_->ReadInteger(u"System", u"Version", 0);
+}
+
+bool TProductInfoVesk::HasInstallationHint() {
+  return Config_->ReadInteger(u"System", u"Version", 0) >= 1;
+}
+
+bool TProductInfoVesk::IsRegisteredAt(std::u16string_view folder) {
+  try {
+    // The entry this setup writes is named after the product; versions below
+    // 4.0 wrote "Vesk3".
+    for (const std::u16string& entry : {GetName(), std::u16string(UninstallEntries[1])}) {
+      std::u16string path;
+      if (TInstallerApplicationRepository::GetInstallPath(entry, path) &&
+          uxl::sys::SameText(uxl::IncludeTrailingPathDelimiter(path),
+                             uxl::IncludeTrailingPathDelimiter(folder)))
+        return true;
+    }
+  } catch (...) {
+    // An entry that cannot be read proves nothing.
+  }
+  return false;
 }
 
 void TProductInfoVesk::LoadInstalledConfig() {

@@ -25,9 +25,9 @@ class TProductInfoVesk : public TInstallerProductInfo {
   std::u16string GetDefaultPath() override;
   // 3500 <= installed version <= 5099.
   bool CanUpdate() override;
-  // The configuration says "System"/"UserMode" = 0.
+  // A proven installation whose configuration says "System"/"UserMode" = 0.
   bool IsPortableInstalled() override;
-  // "System"/"Version" of the configuration; 0 when nothing is installed.
+  // "System"/"Version" of the configuration; 0 when no installation is proven there.
   int32_t GetInstalledVersion() override;
   // Reads "Vesk.ini" (else "Vesk3.ini") of the destination and hands its
   // "Integration" section to the installer's settings.
@@ -44,6 +44,11 @@ class TProductInfoVesk : public TInstallerProductInfo {
 
   // The configuration of the installation at the destination (empty when none).
   uxl::TUXLIniFile& Config() noexcept { return *Config_; }
+
+ protected:
+  // The uninstall entry named after the product, or "Vesk3", names Folder.
+  bool IsRegisteredAt(std::u16string_view folder) override;
+  bool HasInstallationHint() override;
 
  private:
   std::unique_ptr<uxl::TUXLIniFile> Config_;

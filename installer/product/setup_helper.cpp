@@ -10,8 +10,6 @@
 #include "uxl/utils/path.h"
 #include "uxl/utils/win32/filesystem.h"
 
-#include <vector>
-
 namespace installer {
 
 void TSetupHelper::CopyFolder(std::u16string_view source, std::u16string_view target, bool deleteSource) {
@@ -19,28 +17,26 @@ void TSetupHelper::CopyFolder(std::u16string_view source, std::u16string_view ta
   if (uxl::sys::SameText(uxl::IncludeTrailingPathDelimiter(source),
                          uxl::IncludeTrailingPathDelimiter(target)))
     return;
-  // What the copy is about to write, as it stands now, for undoing a failed run.
-  struct TCopied {
-    std::u16string Path;
-    bool Existed;
-  };
-  std::vector<TCopied> copied;
+  const std::u16string from = uxl::IncludeTrailingPathDelimiter(source);
+  const std::u16string to = uxl::IncludeTrailingPathDelimiter(target);
   TInstallerRunJournal* journal = RunJournal();
-  if (journal) {
-    const std::u16string from = uxl::IncludeTrailingPathDelimiter(source);
-    const std::u16string to = uxl::IncludeTrailingPathDelimiter(target);
-    uxl::TUXLStringList files;
-    FindFiles(from, u"", files);
-    for (int i = 0; i < files.Count(); ++i) {
-      const std::u16string path = to + files.Strings(i).substr(from.size());
-      copied.push_back({path, uxl::FileExists(path)});
-      // Made here rather than by the copy, so that the journal knows them.
-      ForceFolders(uxl::ExtractFilePath(path));
+  uxl::TUXLStringList files;
+  FindFiles(from, u"", files);
+  bool done = uxl::DirectoryExists(from);
+  for (int i = 0; done && i < files.Count(); ++i) {
+    const std::u16string file = files.Strings(i);
+    const std::u16string copy = to + file.substr(from.size());
+    // A file already there belongs to whoever put it there (another
+    // installation using the same profile folder): it is never overwritten.
+    if (uxl::FileExists(copy)) {
+      LogLine(u"Kept " + copy + u" (already there); " + file + u" not copied over it");
+      continue;
     }
+    // Made here rather than by the copy, so that the journal knows them.
+    ForceFolders(uxl::ExtractFilePath(copy));
+    if (journal) journal->Writing(copy, false);
+    done = uxl::CopyFile(file, copy, true);
   }
-  const bool done = uxl::CopyFolderContents(source, target, u"", true);
-  for (const auto& file : copied)
-    if (uxl::FileExists(file.Path)) journal->Writing(file.Path, file.Existed);
   if (!done) {
     throw EInstallerInstallError(u"Cannot copy \"" + std::u16string(source) + u"\" to \"" +
                                  std::u16string(target) + u"\"");

@@ -39,33 +39,6 @@ std::string U8(std::u16string_view s) {
   return uxl::text::ToUtf8(s);
 }
 
-struct TFileState {
-  std::vector<uint8_t> Bytes;
-  DWORD Attributes = 0;
-  friend bool operator==(const TFileState&, const TFileState&) = default;
-};
-
-// Every file and folder below Folder with its bytes and attributes; folders
-// (ending with "\") have no bytes.
-std::map<std::u16string, TFileState> Listing(const std::u16string& folder) {
-  std::map<std::u16string, TFileState> listing;
-  uxl::TUXLFindFileInfo info;
-  std::vector<std::u16string> subfolders;
-  if (uxl::FindFirst(folder, u"", uxl::fksAll, info)) {
-    do {
-      const std::u16string path = info.FullPath();
-      if (info.Kind == uxl::fkFolder) {
-        listing[path + u"\\"] = {{}, info.Attributes()};
-        subfolders.push_back(path + u"\\");
-      } else {
-        listing[path] = {FileBytes(path), info.Attributes()};
-      }
-    } while (uxl::FindNext(info));
-  }
-  for (const auto& sub : subfolders) listing.merge(Listing(sub));
-  return listing;
-}
-
 // A junction at Link to Target (both full paths), as "mklink /J" makes it.
 bool MakeJunction(const std::u16string& link, const std::u16string& target) {
   if (!::CreateDirectoryW(uxl::win::W(link), nullptr)) return false;
@@ -192,6 +165,13 @@ TEST_F(DataSafety, ALinkInsideAnInstallationIsNeitherFollowedNorRemoved) {
   Put(outside + u"Precious.flac", "music");
   Put(Dest + u"Vesk.ini", "[System]\r\nUserMode=1\r\nVersion=5010\r\n");
   Put(Dest + u"Vesk.exe", "old");
+  {
+    // 5.01 left no record: its uninstall entry proves the installation.
+    const auto key = uxl::RegistryOpenKeyWrite(
+        HKEY_LOCAL_MACHINE, u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vesk", true);
+    ASSERT_TRUE(key);
+    uxl::RegistryWriteString(key.get(), u"InstallPath", Dest);
+  }
   if (!MakeJunction(Dest + u"Library", outside.substr(0, outside.size() - 1))) {
     // Wine 8 makes no links (FSCTL_SET_REPARSE_POINT and symbolic links are
     // not supported, and it shows a Unix symbolic link as a plain folder): the

@@ -186,4 +186,23 @@ std::u16string Today() {
   return uxl::text::FromUtf8(text);
 }
 
+std::map<std::u16string, TFileState> Listing(const std::u16string& folder) {
+  std::map<std::u16string, TFileState> listing;
+  uxl::TUXLFindFileInfo info;
+  std::vector<std::u16string> subfolders;
+  if (uxl::FindFirst(folder, u"", uxl::fksAll, info)) {
+    do {
+      const std::u16string path = info.FullPath();
+      if (info.Kind == uxl::fkFolder) {
+        listing[path + u"\\"] = {{}, info.Attributes()};
+        subfolders.push_back(path + u"\\");
+      } else {
+        listing[path] = {FileBytes(path), info.Attributes()};
+      }
+    } while (uxl::FindNext(info));
+  }
+  for (const auto& sub : subfolders) listing.merge(Listing(sub));
+  return listing;
+}
+
 }  // namespace e2e

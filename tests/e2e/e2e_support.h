@@ -6,6 +6,7 @@
 #include "uxl/fileformats/ini_file.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +50,15 @@ std::vector<std::u16string> BackupArchives(std::u16string_view folder);
 // nothing when it is not there. Gives up after about five seconds of a file
 // that will not go.
 void RemoveTree(std::u16string_view folder);
+
+struct TFileState {
+  std::vector<uint8_t> Bytes;
+  uint32_t Attributes = 0;
+  friend bool operator==(const TFileState&, const TFileState&) = default;
+};
+// Every file and folder below Folder with its bytes and attributes; folders
+// (ending with "\") have no bytes.
+std::map<std::u16string, TFileState> Listing(const std::u16string& folder);
 
 // The local date as YYYYMMDD.
 std::u16string Today();

@@ -10,6 +10,7 @@
 #include "uxl/sys/win32/win.h"
 #include "uxl/text/utf.h"
 #include "uxl/utils/win32/filesystem.h"
+#include "uxl/utils/win32/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,12 @@ inline void MakeUpdatableFolder(const std::u16string& folder) {
   uxl::TUXLIniFile config;
   config.WriteInteger(u"System", u"Version", 5000);
   ASSERT_TRUE(config.SaveToFile(folder + u"Vesk.ini", nullptr));
+  // The proof that the folder is an installation: 5.00 left no record, only
+  // its uninstall entry.
+  const auto key = uxl::RegistryOpenKeyWrite(
+      HKEY_LOCAL_MACHINE, u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vesk", true);
+  ASSERT_TRUE(key);
+  uxl::RegistryWriteString(key.get(), u"InstallPath", folder);
 }
 
 // The process ids a player wrote, {0, 0} when it did not report within 10 s.

@@ -78,7 +78,7 @@ class SilentInstall : public ::testing::Test {
   std::u16string ExpectedRecord() const {
     return u"0=Vesk.exe\r\nCount=8\r\n1=Elevator.exe\r\n2=Media\\Sample.wav\r\n3=Media\\Sample.m3u\r\n"
            u"4=Docs\\ReadMe.txt\r\n5=" +
-           CommonFiles() + u"Sample.m3u\r\n6=Uninstall.dat\r\n7=Uninstall.exe\r\n";
+           CommonFiles() + u"Sample.m3u\r\n6=Uninstall.dat\r\n7=Uninstall.exe\r\nProduct=Vesk\r\n";
   }
 
   // "Vesk.ini" of the folder says how and what was installed.

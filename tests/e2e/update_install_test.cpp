@@ -59,8 +59,10 @@ class UpdateInstall : public ::testing::Test {
     vesk_test::WriteFileBytes(path, content);
     Old[path] = content;
   }
-  // An older installation: its configuration, its program and user content.
+  // An older installation: its configuration, its program and user content,
+  // and the uninstall entry that proves it (those versions left no record).
   void Installed(int version) {
+    Registered(version < 4000 ? u"Vesk3" : u"Vesk", Dest);
     Put(Dest + (version < 4000 ? u"Vesk3.ini" : u"Vesk.ini"),
         "[System]\r\nUserMode=1\r\nVersion=" + std::to_string(version) + "\r\n");
     Put(Dest + u"Vesk.exe");
@@ -85,7 +87,8 @@ class UpdateInstall : public ::testing::Test {
   }
   void Archive(std::u16string_view version, int day) {
     const std::u16string path = Dest + u"!Backup\\" + Name(version, day);
-    Put(path);
+    // Complete as the setup writes them: an empty archive.
+    Put(path, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
     vesk_test::SetAge(path, std::chrono::hours(24 * (10 - day)));
   }
   std::vector<std::u16string> ArchiveNames() {
@@ -223,7 +226,8 @@ TEST_F(UpdateInstall, ThreeArchivesRemainAndNoBackupKeepsTheOldFiles) {
   EXPECT_EQ(last[1], Name(u"5.00", 4));
   EXPECT_EQ(last[2], Name(u"5.00", 5));
   EXPECT_TRUE(last[3].starts_with(u"z Before install 5.10 [")) << U8(last[3]);
-  EXPECT_FALSE(uxl::FileExists(Dest + u"Notes.txt"));
+  // Neither the product's nor the package's: archived, never deleted.
+  EXPECT_TRUE(uxl::FileExists(Dest + u"Notes.txt"));
 }
 
 TEST_F(UpdateInstall, ArchivesSortingAfterTheNewOneDoNotPushItOut) {

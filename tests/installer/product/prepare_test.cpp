@@ -2,19 +2,25 @@
 
 #include "installer/core/action_extract.h"
 #include "installer/core/errors.h"
+#include "installer/core/installation_record.h"
 #include "installer/core/installer.h"
 #include "installer/core/resources.h"
 #include "installer/core/rollback.h"
 #include "installer/core/summary_builder.h"
+#include "installer/package/builder.h"
+#include "installer/package/package.h"
 #include "installer/product/action_close_applications.h"
 #include "installer/product/backup_file_list.h"
 #include "installer/product/product_info_vesk.h"
+#include "tests/installer/product/older_installation.h"
 #include "tests/support/test_support.h"
 #include "tests/support/zip_reader.h"
 #include "uxl/fileformats/ini_file.h"
 #include "uxl/fileformats/string_list.h"
 #include "uxl/sys/error.h"
 #include "uxl/sys/file.h"
+#include "uxl/text/encoding.h"
+#include "uxl/text/memory_stream.h"
 #include "uxl/text/utf.h"
 #include "uxl/utils/exception.h"
 #include "uxl/utils/win32/filesystem.h"
@@ -71,8 +77,15 @@ class Prepare : public testing::Test {
     vesk_test::WriteFileBytes(path, content);
     Written[path] = content;
   }
+  void TearDown() override {
+    Setup.reset();
+    vesk_test::ForgetOlderInstallation();
+  }
+  // An older installation as it left itself: its configuration and its
+  // uninstall entry, which proves it (those versions wrote no record).
   void Installed(int version, const char16_t* config = u"Vesk.ini") {
     Put(Dest / config, "[System]\r\nUserMode=1\r\nVersion=" + std::to_string(version) + "\r\n");
+    vesk_test::RegisterOlderInstallation(Dest.Path());
   }
   std::vector<std::u16string> Archives() {
     uxl::TUXLStringList list;
@@ -183,7 +196,7 @@ TEST_F(Prepare, UpdateFrom5010BacksUpProgramAndProfileAndMigratesAlbumArt) {
     std::u16string Path;
     bool Exists;
   } after[] = {
-      {Dest / u"Vesk.exe", false},
+      {Dest / u"Vesk.exe", true},  // not this package's: archived, never deleted
       {Dest / u"Readme.txt", false},
       {Dest / u"VeskUpdater.exe", false},
       {Dest / u"Data\\Thumbnails.cache", false},
@@ -274,40 +287,54 @@ TEST_F(Prepare, RenamingOntoAnExistingFileStopsBeforeAnythingIsDeleted) {
   EXPECT_TRUE(uxl::FileExists(oldProfile.Path + u"Vesk3.ini"));
 }
 
-TEST_F(Prepare, UserContentSurvivesOnlyAnUpdate) {
+// Whatever runs over a proven installation (an update, a rerun of this or a
+// newer version) deletes only what is proven the product's: what the record
+// lists, outside the user's folders, and what the package replaces.
+TEST_F(Prepare, OnlyWhatIsProvenTheProductsGoesInAnyRunOverAnInstallation) {
   const struct {
-    int Version;
-    const char16_t* Switches;
+    const char* What;
+    int Version;  // 0: made by this setup, proven by its record
     bool Update;
-    std::vector<const char16_t*> Kept;
-  } cases[] = {
-      {3550,
-       u"/SILENT",
-       true,
-       {u"Icons\\i.ico", u"Skins\\s.vsk", u"System\\Data\\d.dat", u"System\\Encoders\\e.exe"}},
-      {4100,
-       u"/SILENT",
-       true,
-       {u"Plugins\\Mine\\p.dll", u"Icons\\i.ico", u"Skins\\s.vsk", u"System\\Data\\d.dat",
-        u"System\\Encoders\\e.exe"}},
-      {6000, u"/SILENT", false, {}},
-  };
-  const char16_t* files[] = {
-      u"Plugins\\Mine\\p.dll",    u"Icons\\i.ico",    u"Skins\\s.vsk", u"System\\Data\\d.dat",
-      u"System\\Encoders\\e.exe", u"System\\core.dll"};
+  } cases[] = {{"3.55, proven by its entry", 3550, true},
+               {"4.10, proven by its entry", 4100, true},
+               {"6.00, run over again", 6000, false},
+               {"this version, run over again", 0, false}};
+  const char16_t* userFiles[] = {
+      u"Plugins\\Mine\\p.dll",    u"Icons\\i.ico",          u"Skins\\s.vsk",     u"System\\Data\\d.dat",
+      u"System\\Encoders\\e.exe", u"Profile\\Playlist.m3u", u"System\\notes.txt"};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Version);
-    uxl::DeleteFolder(Dest / u"!Backup\\", true);
-    Installed(c.Version);
-    for (const char16_t* f : files) Put(Dest / f);
-    Make(c.Switches);
+    SCOPED_TRACE(c.What);
+    uxl::DeleteFolder(Dest.Path(), true);
+    uxl::ForceDirectories(Dest.Path());
+    vesk_test::ForgetOlderInstallation();
+    for (const char16_t* f : userFiles) Put(Dest / f);
+    Put(Dest / u"Skins\\Default.vsk", "the product's skin");
+    Put(Dest / u"Old.dll", "a file of the product this version no longer ships");
+    if (c.Version != 0) {
+      Installed(c.Version);
+    } else {
+      Put(Dest / u"Vesk.ini", "[System]\r\nUserMode=1\r\nVersion=5100\r\n");
+      uxl::TUXLIniFile record;
+      SetRecordProduct(record, u"Vesk Test");
+      for (const char16_t* f : {u"Skins\\Default.vsk", u"Old.dll"})
+        AddRecordEntry(record, Dest.Path(), Dest / f);
+      uxl::TMemoryStream text;
+      record.SaveToStream(text, uxl::TEncoding::Unicode());
+      text.SetPosition(0);
+      TSetupPackageBuilder builder(SetupPackageKeySeed);
+      builder.Add(text, RecordFileName);
+      builder.SaveToFile(Dest / u"Uninstall.dat", 4);
+    }
+    Make();
+    ASSERT_TRUE(IsProvenInstallation(Installer->ProductInfo().DestOwnership()));
     ASSERT_EQ(Installer->HasOption(ioUpdate), c.Update);
     RunAndCommit(TInstallerActionPrepare());
-    for (const char16_t* f : files) {
-      SCOPED_TRACE(U8(f));
-      const bool kept = std::find(c.Kept.begin(), c.Kept.end(), std::u16string_view(f)) != c.Kept.end();
-      EXPECT_EQ(uxl::FileExists(Dest / f), kept);
-    }
+    for (const char16_t* f : userFiles) EXPECT_TRUE(uxl::FileExists(Dest / f)) << U8(f);
+    // The product's skin stays with the user's; the library the record lists goes.
+    EXPECT_TRUE(uxl::FileExists(Dest / u"Skins\\Default.vsk"));
+    EXPECT_EQ(uxl::FileExists(Dest / u"Old.dll"), c.Version != 0);
+    // Everything was archived all the same.
+    EXPECT_EQ(Backup().count("Program\\Plugins\\Mine\\p.dll"), 1u);
   }
 }
 
@@ -318,7 +345,8 @@ TEST_F(Prepare, ThreeArchivesRemainAndNoBackupMakesNoneAndDeletesNoOldFile) {
            u" 10-00-00].zip";
   };
   for (int day = 1; day <= 5; ++day) {
-    Put(Dest / u"!Backup\\" + archive(day));
+    // Complete, as the setup writes them: an empty archive.
+    Put(Dest / u"!Backup\\" + archive(day), std::string("PK\x05\x06", 4) + std::string(18, '\0'));
     vesk_test::SetAge(Dest / u"!Backup\\" + archive(day), std::chrono::hours(24 * (10 - day)));
   }
   Put(Dest / u"!Backup\\Mine.zip");
@@ -336,7 +364,8 @@ TEST_F(Prepare, ThreeArchivesRemainAndNoBackupMakesNoneAndDeletesNoOldFile) {
   EXPECT_EQ(left[1], archive(4));
   EXPECT_EQ(left[2], archive(5));
   EXPECT_TRUE(left[3].starts_with(u"z Before install 5.10 ["));
-  EXPECT_FALSE(uxl::FileExists(Dest / u"Vesk.exe"));
+  // Not a file of this package and listed by no record: archived, never deleted.
+  EXPECT_TRUE(uxl::FileExists(Dest / u"Vesk.exe"));
 }
 
 // A folder of other files and no installation: only the files the package

@@ -26,7 +26,7 @@ using vesk_test::ScratchDir;
 const std::u16string UninstallKey = u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 void RemoveEntries() {
-  for (const auto* name : {u"Vesk", u"Vesk3"})
+  for (const auto* name : {u"Vesk", u"Vesk3", u"Vesk Test"})
     uxl::RegistryDeleteKeyTree(HKEY_LOCAL_MACHINE, UninstallKey + name);
 }
 
@@ -48,9 +48,12 @@ class ProductInfoVesk : public testing::Test {
     RemoveEntries();
   }
   TProductInfoVesk& Product() { return dynamic_cast<TProductInfoVesk&>(Installer->ProductInfo()); }
-  // Writes a configuration file and makes Folder the destination.
-  void UseConfig(const ScratchDir& folder, const char16_t* file, std::string_view text) {
+  // Writes a configuration file and makes Folder the destination; Proven:
+  // with the uninstall entry of the product naming it, as older versions
+  // left their installations.
+  void UseConfig(const ScratchDir& folder, const char16_t* file, std::string_view text, bool proven = true) {
     vesk_test::WriteFileBytes(folder / file, text);
+    if (proven) WriteEntry(Product().GetName(), u"InstallPath", folder.Path());
     Installer->SetDestPath(folder.Path());
   }
 
@@ -82,6 +85,18 @@ TEST_F(ProductInfoVesk, UpdatableVersionsAndTheirText) {
     EXPECT_EQ(Product().CanUpdate(), c.CanUpdate) << c.Config;
     EXPECT_EQ(Product().GetInstalledVersionText(), c.Text) << c.Config;
   }
+}
+
+// A configuration that names a version is a hint, not an installation: a
+// saved copy of it among the user's documents makes nothing updatable there.
+TEST_F(ProductInfoVesk, AConfigurationAloneIsNoInstallation) {
+  ScratchDir folder;
+  UseConfig(folder, u"Vesk.ini", "[System]\r\nVersion=4500\r\nUserMode=0\r\n", false);
+  EXPECT_EQ(Product().DestOwnership(), EDestOwnership::doHint);
+  EXPECT_EQ(Product().GetInstalledVersion(), 0);
+  EXPECT_FALSE(Product().CanUpdate());
+  EXPECT_FALSE(Product().IsPortableInstalled());
+  EXPECT_TRUE(Product().IsDestShared());
 }
 
 TEST_F(ProductInfoVesk, PortableWhenTheConfigurationSaysUserModeZero) {

@@ -2,6 +2,7 @@
 #include "installer/core/product_info.h"
 #include "installer/product/profile_helper.h"
 #include "installer/product/profile_info.h"
+#include "tests/installer/product/older_installation.h"
 #include "tests/support/test_support.h"
 #include "uxl/text/utf.h"
 #include "uxl/utils/win32/filesystem.h"
@@ -39,10 +40,16 @@ class Profiles : public testing::Test {
   void Make(std::u16string_view switches, int version) {
     Setup.reset();
     uxl::DeleteFile(Dest / u"Vesk.ini");
-    if (version != 0)
+    if (version != 0) {
       vesk_test::WriteFileBytes(Dest / u"Vesk.ini",
                                 "[System]\r\nUserMode=1\r\nVersion=" + std::to_string(version) + "\r\n");
+      vesk_test::RegisterOlderInstallation(Dest.Path());
+    }
     Setup = std::make_unique<TInstaller>(u"/AUTO=\"" + Dest.Path() + u"\" " + std::u16string(switches));
+  }
+  void TearDown() override {
+    Setup.reset();
+    vesk_test::ForgetOlderInstallation();
   }
   std::vector<std::string> Populate() {
     TInstallerProfileInfoList list;

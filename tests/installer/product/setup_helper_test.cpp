@@ -21,7 +21,9 @@ std::string Read(const std::u16string& path) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-TEST(SetupHelper, CopyFolderCopiesEverythingAndOverwrites) {
+// A file already in the new folder may be another installation's (the same
+// profile folder): it is kept.
+TEST(SetupHelper, CopyFolderCopiesEverythingButOverwritesNothing) {
   ScratchDir root;
   ASSERT_TRUE(uxl::ForceDirectories(root / u"Old\\Skins\\Dark"));
   vesk_test::WriteFileBytes(root / u"Old\\Vesk.ini", "old");
@@ -31,7 +33,7 @@ TEST(SetupHelper, CopyFolderCopiesEverythingAndOverwrites) {
   vesk_test::WriteFileBytes(root / u"New\\Keep.txt", "keep");
 
   TSetupHelper::CopyFolder(root / u"Old\\", root / u"New\\", false);
-  EXPECT_EQ(Read(root / u"New\\Vesk.ini"), "old");
+  EXPECT_EQ(Read(root / u"New\\Vesk.ini"), "new");
   EXPECT_EQ(Read(root / u"New\\Skins\\Dark\\skin.xml"), "dark");
   EXPECT_EQ(Read(root / u"New\\Keep.txt"), "keep");
   EXPECT_TRUE(uxl::FileExists(root / u"Old\\Vesk.ini"));

@@ -4,6 +4,7 @@
 #include "installer/core/file_helpers.h"
 #include "installer/core/installer.h"
 #include "installer/core/resources.h"
+#include "tests/installer/product/older_installation.h"
 #include "tests/support/test_support.h"
 #include "uxl/sys/locale.h"
 #include "uxl/sys/win32/win.h"
@@ -44,10 +45,17 @@ class UpdateTasks : public testing::Test {
  protected:
   void Make(const char* config = nullptr) {
     ASSERT_TRUE(uxl::ForceDirectories(Dest));
-    if (config) vesk_test::WriteFileBytes(Dest + u"Vesk.ini", config);
+    if (config) {
+      vesk_test::WriteFileBytes(Dest + u"Vesk.ini", config);
+      vesk_test::RegisterOlderInstallation(Dest);
+    }
     Setup.reset();
     Setup = std::make_unique<TInstaller>(u"/AUTO=\"" + Dest + u"\" /SILENT");
     ASSERT_EQ(Installer->DestPath(), Dest);
+  }
+  void TearDown() override {
+    Setup.reset();
+    vesk_test::ForgetOlderInstallation();
   }
 
   ScratchDir Root;
