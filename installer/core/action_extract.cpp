@@ -76,9 +76,10 @@ void TInstallerActionExtract::WriteUninstallData(std::u16string_view dest,
 
   TInstallerProductInfo& product = ProductInfo();
   // A missing entry only hides the product from the system's list; the
-  // uninstaller itself is in place, so the run goes on.
-  static_cast<void>(TInstallerApplicationRepository::Register(product.GetName(), exe, product.GetVersionNo(),
-                                                              product.GetPublisher(), product.GetHomePage()));
+  // uninstaller itself is in place, so the run goes on. A copy in another
+  // folder gets an entry of its own and leaves the first copy's alone.
+  static_cast<void>(TInstallerApplicationRepository::RegisterInstallation(
+      product.GetName(), exe, product.GetVersionNo(), product.GetPublisher(), product.GetHomePage()));
 }
 
 }  // namespace installer

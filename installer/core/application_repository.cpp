@@ -3,6 +3,8 @@
 #include "installer/core/registry_log.h"
 #include "installer/core/rollback.h"
 #include "installer/core/run_log.h"
+#include "uxl/crypto/crc32.h"
+#include "uxl/sys/locale.h"
 #include "uxl/sys/win32/win.h"
 #include "uxl/text/text_utils.h"
 #include "uxl/utils/path.h"
@@ -55,6 +57,17 @@ void LogKeyValues(HKEY key, std::u16string_view path) {
             FormatRegistryValue(value));
 }
 
+// The key name of a copy in Folder that is not the product's first: the
+// product's key name and a checksum of the folder, the same for every run
+// into that folder whatever the case it is written in.
+std::u16string FolderKeyName(std::u16string_view keyName, std::u16string_view folder) {
+  const std::u16string upper = uxl::sys::UpperCase(uxl::IncludeTrailingPathDelimiter(folder));
+  const uint32_t crc = uxl::CRC32(upper.data(), upper.size() * sizeof(char16_t));
+  char text[12];
+  std::snprintf(text, sizeof text, "_%08X", crc);
+  return std::u16string(keyName) + std::u16string(text, text + 9);
+}
+
 }  // namespace
 
 bool TInstallerApplicationRepository::GetInstallPath(std::u16string_view name, std::u16string& folder) {
@@ -73,7 +86,13 @@ bool TInstallerApplicationRepository::GetInstallPath(std::u16string_view name, s
 bool TInstallerApplicationRepository::Register(std::u16string_view name, std::u16string_view uninstallerPath,
                                                std::u16string_view version, std::u16string_view publisher,
                                                std::u16string_view homePage) {
-  const std::u16string keyName = KeyNameOf(name);
+  return WriteEntry(KeyNameOf(name), name, uninstallerPath, version, publisher, homePage);
+}
+
+bool TInstallerApplicationRepository::WriteEntry(const std::u16string& keyName, std::u16string_view name,
+                                                 std::u16string_view uninstallerPath,
+                                                 std::u16string_view version, std::u16string_view publisher,
+                                                 std::u16string_view homePage) {
   if (keyName.empty()) return false;
   JournalRegistryKey(std::u16string(UninstallKey) + keyName);
   const uxl::win::UniqueKey key =
@@ -98,6 +117,57 @@ bool TInstallerApplicationRepository::Register(std::u16string_view name, std::u1
   uxl::RegistryWriteString(k, u"URLInfoAbout", homePage);
   LogKeyValues(k, std::u16string(UninstallKey) + keyName);
   return true;
+}
+
+std::u16string TInstallerApplicationRepository::InstallationKeyName(std::u16string_view name,
+                                                                    std::u16string_view folder) {
+  const std::u16string main = KeyNameOf(name);
+  if (main.empty()) return main;
+  std::u16string registered;
+  const bool exists = GetInstallPath(main, registered);
+  if (!exists || uxl::sys::SameText(uxl::IncludeTrailingPathDelimiter(registered), folder) ||
+      !uxl::FileExists(uxl::IncludeTrailingPathDelimiter(registered) + u"Uninstall.exe"))
+    return main;
+  return FolderKeyName(main, folder);
+}
+
+bool TInstallerApplicationRepository::RegisterInstallation(std::u16string_view name,
+                                                           std::u16string_view uninstallerPath,
+                                                           std::u16string_view version,
+                                                           std::u16string_view publisher,
+                                                           std::u16string_view homePage) {
+  const std::u16string folder = uxl::ExtractFilePath(uninstallerPath);
+  const std::u16string main = KeyNameOf(name);
+  const std::u16string keyName = InstallationKeyName(name, folder);
+  if (keyName.empty()) return false;
+  // A copy that had to take an entry of its own shows its folder, so that the
+  // user can tell the copies apart in the list.
+  const bool own = keyName != main;
+  std::u16string displayName(name);
+  if (own) displayName += u" (" + folder.substr(0, folder.size() - 1) + u")";
+  if (!WriteEntry(keyName, displayName, uninstallerPath, version, publisher, homePage)) return false;
+  // The other of the two names, when it was this folder's before, would
+  // remove the same copy a second time.
+  const std::u16string other = own ? main : FolderKeyName(main, folder);
+  std::u16string registered;
+  if (GetInstallPath(other, registered) &&
+      uxl::sys::SameText(uxl::IncludeTrailingPathDelimiter(registered), folder))
+    Unregister(other);
+  return true;
+}
+
+bool TInstallerApplicationRepository::UnregisterInstallation(std::u16string_view name,
+                                                             std::u16string_view folder) {
+  const std::u16string main = KeyNameOf(name);
+  if (main.empty()) return false;
+  bool deleted = false;
+  for (const std::u16string& keyName : {main, FolderKeyName(main, folder)}) {
+    std::u16string registered;
+    GetInstallPath(keyName, registered);
+    if (!registered.empty() && uxl::sys::SameText(uxl::IncludeTrailingPathDelimiter(registered), folder))
+      deleted = Unregister(keyName) || deleted;
+  }
+  return deleted;
 }
 
 bool TInstallerApplicationRepository::Unregister(std::u16string_view name) {

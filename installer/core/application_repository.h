@@ -23,6 +23,27 @@ class TInstallerApplicationRepository {
                        std::u16string_view homePage);
   // Deletes the entry under Name without blanks with all its subkeys; true when it is gone.
   static bool Unregister(std::u16string_view name);
+
+  // Copies of the product in several folders each keep an entry of their
+  // own: the first takes the product's entry, a copy in another folder an
+  // entry whose key name adds a checksum of its folder (and whose displayed
+  // name adds the folder). The key name an installation in Folder (with its
+  // trailing "\") uses: the product's while that entry is free, names Folder,
+  // or names a folder without an uninstaller.
+  static std::u16string InstallationKeyName(std::u16string_view name, std::u16string_view folder);
+  // Register under InstallationKeyName of the uninstaller's folder; an entry
+  // of the folder's own left from before under the other name goes.
+  static bool RegisterInstallation(std::u16string_view name, std::u16string_view uninstallerPath,
+                                   std::u16string_view version, std::u16string_view publisher,
+                                   std::u16string_view homePage);
+  // Deletes the entries of the product that name Folder, and only those: the
+  // entry of a copy in another folder stays. True when one was deleted.
+  static bool UnregisterInstallation(std::u16string_view name, std::u16string_view folder);
+
+ private:
+  static bool WriteEntry(const std::u16string& keyName, std::u16string_view name,
+                         std::u16string_view uninstallerPath, std::u16string_view version,
+                         std::u16string_view publisher, std::u16string_view homePage);
 };
 
 }  // namespace installer

@@ -12,6 +12,7 @@
 #include "uxl/utils/win32/common.h"
 #include "uxl/utils/win32/filesystem.h"
 
+#include <atomic>
 #include <vector>
 
 namespace installer {
@@ -60,14 +61,24 @@ bool ScheduleDeleteOnReboot(std::u16string_view file) {
   return scheduled;
 }
 
-void DeleteFileOrSchedule(std::u16string_view file) {
-  if (!uxl::FileExists(file)) return;
+namespace {
+
+std::atomic<bool> AwaitingRestart{false};
+
+}  // namespace
+
+bool FilesAwaitRestart() noexcept {
+  return AwaitingRestart.load();
+}
+
+bool DeleteFileOrSchedule(std::u16string_view file) {
+  if (!uxl::FileExists(file)) return true;
   uxl::SetFileAttributes(file, FILE_ATTRIBUTE_NORMAL);
   TInstallerRunJournal* journal = RunJournal();
   if (uxl::DeleteFile(file)) {
     if (journal) journal->Removed(file);
     LogLine(u"Deleted " + std::u16string(file));
-    return;
+    return true;
   }
   // In use: a running program or a loaded library cannot be deleted, but it
   // can be renamed, which frees its name for the new file at once.
@@ -77,9 +88,19 @@ void DeleteFileOrSchedule(std::u16string_view file) {
     if (journal) journal->Removed(file, aside);
     LogLine(u"In use, moved aside " + std::u16string(file) + u" -> " + aside);
     ScheduleDeleteOnReboot(aside);
-  } else {
-    LogLine(u"Could not delete " + std::u16string(file));
+    return true;
   }
+  LogLine(u"Could not delete " + std::u16string(file));
+  return false;
+}
+
+TDeleteResult RemoveFile(std::u16string_view file) {
+  if (DeleteFileOrSchedule(file)) return drGone;
+  // Held so that not even its name can change: the system deletes it when it
+  // next starts, and until then the file stays where it is.
+  if (!ScheduleDeleteOnReboot(file)) return drFailed;
+  AwaitingRestart = true;
+  return drAtRestart;
 }
 
 void FindFiles(std::u16string_view folder, std::u16string_view excludePrefix, uxl::TUXLStringList& list) {

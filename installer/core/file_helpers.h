@@ -22,9 +22,20 @@ void CopyFileOrRaise(std::u16string_view source, std::u16string_view target);
 // Asks the system to delete File when it next starts.
 bool ScheduleDeleteOnReboot(std::u16string_view file);
 // Deletes File if it exists, read-only or not; a file in use is moved to a new
-// temporary name at once and deleted at the next system start. Raises
-// uxl::EOSError only when no temporary name can be had.
-void DeleteFileOrSchedule(std::u16string_view file);
+// temporary name at once and deleted at the next system start. True when the
+// name is free afterwards. Raises uxl::EOSError only when no temporary name
+// can be had.
+bool DeleteFileOrSchedule(std::u16string_view file);
+enum TDeleteResult {
+  drGone,       // deleted, or moved out of its folder to be deleted at the next restart
+  drAtRestart,  // stays where it is until the system next starts, which deletes it
+  drFailed      // stays, and nothing will delete it
+};
+// DeleteFileOrSchedule, and a file that cannot even be moved is deleted where
+// it is at the next system start. For removing for good: a run that replaces
+// the file must not have it vanish at the next start.
+TDeleteResult RemoveFile(std::u16string_view file);
+bool FilesAwaitRestart() noexcept;
 // Appends the full path of every file below Folder, subfolders after a
 // folder's own files; folders whose path begins with ExcludePrefix (case
 // ignored) are skipped with everything below them.

@@ -1,6 +1,7 @@
 #include "installer/core/program_entry.h"
 
 #include "installer/core/errors.h"
+#include "installer/core/file_helpers.h"
 #include "installer/core/installer.h"
 #include "installer/core/language_choice.h"
 #include "installer/core/product_info.h"
@@ -88,6 +89,14 @@ void LogRunSettings(TInstaller& installer) {
   }
 }
 
+// A run that completed but left files to be removed or replaced when Windows
+// next starts says so, as Windows Installer does.
+int SucceededExitCode() {
+  if (!FilesAwaitRestart()) return ecSuccess;
+  LogLine(u"Files will be removed or replaced when Windows restarts: restart required");
+  return ecRestartRequired;
+}
+
 // The wizard as the main window until it closes; its end starts the
 // programs ticked on the finish page. A run that did not finish (the window
 // closed before installing) or finished with errors (cancelled too) ends with 1.
@@ -100,7 +109,7 @@ int RunWizard(TInstaller& installer) {
   // The box has been shown; the window closed with it.
   if (installer.ReportProductFailure()) return ecFailed;
   LogLine(installer.State() == isFinished ? u"Wizard closed after the run" : u"Wizard closed before the run");
-  return installer.State() == isFinished && !installer.HasErrors() ? ecSuccess : ecFailed;
+  return installer.State() == isFinished && !installer.HasErrors() ? SucceededExitCode() : ecFailed;
 }
 
 // Steps of the sequence that may raise; returns the exit code of a run that
@@ -119,6 +128,18 @@ int RunSequence(const std::u16string& commandLine, const TSetupSystem& system) {
     return ecSuccess;
   }
 
+  // The uninstaller's copy gets its switches from the run that checked them
+  // and put PATH and a full LOG in front of the user's own.
+  const bool uninstallerCopy =
+      IsRunningAsUninstaller() && TUXLCommandLineProcessor::HasSwitch(commandLine, u"PATH");
+  std::u16string repeated, first, second;
+  if (!uninstallerCopy &&
+      TUXLCommandLineProcessor::FindConflictingSwitch(commandLine, repeated, first, second))
+    // Which of the two was meant is the caller's to say, not ours to guess.
+    throw EInstallerRefusedError(u"The switch /" + repeated + u" is given twice with different values (\"" +
+                                     first + u"\" and \"" + second + u"\"). Give it once.",
+                                 ecInvalidCommandLine);
+
   if (uxl::WindowsVersion().IsWindowsVistaOrLater) {
     std::u16string value;
     if (TUXLCommandLineProcessor::HasSwitch(commandLine, u"SKIPUAC", value)) {
@@ -136,17 +157,20 @@ int RunSequence(const std::u16string& commandLine, const TSetupSystem& system) {
 
   // The uninstaller restarted from the temporary folder continues the run of
   // the one that started it, which may not have ended yet.
-  const bool uninstallerCopy =
-      IsRunningAsUninstaller() && TUXLCommandLineProcessor::HasSwitch(commandLine, u"PATH");
   ProcessObjects().RunLock = std::make_unique<TInstallerRunLock>(uninstallerCopy ? 30000 : 0);
 
-  std::u16string logFile;
+  std::u16string logFile, fullLogFile;
   if (TUXLCommandLineProcessor::HasSwitch(commandLine, u"LOG", logFile)) {
-    if (logFile.empty() || !OpenRunLog(logFile, uninstallerCopy))
+    // Fixed now: the uninstaller changes its current folder before it goes on.
+    if (!logFile.empty()) fullLogFile = uxl::FullPathName(logFile);
+    if (fullLogFile.empty() || !OpenRunLog(fullLogFile, uninstallerCopy))
       throw EInstallerRefusedError(u"Cannot write the log file \"" + logFile + u"\".", ecInvalidCommandLine);
   }
   LogLine(u"Program: " + uxl::GetExeFileName());
   LogLine(u"Command line: " + commandLine);
+  if (fullLogFile != logFile)
+    LogLine(u"Log file: " + fullLogFile + u" (\"" + logFile +
+            u"\" taken from the folder the setup was started in)");
 
   ProcessObjects().Installer = std::make_unique<TInstaller>(commandLine);
   TInstaller& installer = *ProcessObjects().Installer;
@@ -192,7 +216,7 @@ int RunSequence(const std::u16string& commandLine, const TSetupSystem& system) {
     throw EInstallerInstallError(text);
   }
   installer.RunFinishActions(&SpawnProgram);
-  return ecSuccess;
+  return SucceededExitCode();
 }
 
 }  // namespace

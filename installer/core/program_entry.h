@@ -11,6 +11,7 @@ namespace installer {
 // deployment tools already know (1618: try again later).
 enum TExitCode : int {
   ecSuccess = 0,                // the run completed without errors
+  ecRestartRequired = 3010,     // completed; files go or are replaced when Windows restarts
   ecFailed = 1,                 // an error stopped the run; it was shown in the "Setup" box
   ecCancelled = 1223,           // the user refused the elevation prompt (ERROR_CANCELLED)
   ecAlreadyRunning = 1618,      // another run was working; nothing was touched

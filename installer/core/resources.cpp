@@ -13,6 +13,7 @@
 #include "uxl/sys/locale.h"
 #include "uxl/sys/process.h"
 #include "uxl/text/logical_order.h"
+#include "uxl/text/memory_stream.h"
 #include "uxl/text/text_utils.h"
 #include "uxl/ui/message_loop.h"
 #include "uxl/utils/path.h"
@@ -39,6 +40,34 @@ void RefuseUnsoundScript(const TInstallerScript& script) {
   throw EInstallerGeneralError(text);
 }
 
+[[noreturn]] void RaiseDamagedRecord(std::u16string_view file, std::u16string_view what) {
+  throw EInstallerGeneralError(u"The uninstall data \"" + std::u16string(file) + u"\" " +
+                               std::u16string(what) +
+                               u". Nothing was removed. Reinstall the product into its folder to repair it, "
+                               u"or delete the folder yourself.");
+}
+
+// The uninstaller's record, or a sentence saying why there is none to go by.
+// A package without its list of files is damaged as well: read as a setup, it
+// would install over the very folder it was asked to remove.
+std::unique_ptr<TSetupPackageReader> OpenUninstallData(const std::u16string& file) {
+  if (!uxl::FileExists(file)) RaiseDamagedRecord(file, u"is missing");
+  if (uxl::GetFileSize(file) == 0) RaiseDamagedRecord(file, u"is damaged: it is empty");
+  std::unique_ptr<TSetupPackageReader> package;
+  try {
+    package = std::make_unique<TSetupPackageReader>(file);
+  } catch (const uxl::Exception& e) {
+    RaiseDamagedRecord(file, u"is damaged (" + e.Message() + u")");
+  }
+  std::unique_ptr<uxl::TMemoryStream> text;
+  if (!package->Extract(u"Uninstall.ini", text)) RaiseDamagedRecord(file, u"is damaged: it lists no files");
+  uxl::TUXLIniFile record;
+  record.LoadFromStream(*text);
+  if (record.ReadInteger(u"Uninstall", u"Count", 0) <= 0)
+    RaiseDamagedRecord(file, u"is damaged: it lists no files");
+  return package;
+}
+
 }  // namespace
 
 TInstallerResources::TInstallerResources(std::function<void()> onProductDone, TProductOpener openProduct)
@@ -52,7 +81,7 @@ TInstallerResources::TInstallerResources(std::function<void()> onProductDone, TP
   ProductIsRecord_ = !openProduct && uxl::sys::SameText(uxl::ExtractFileName(exe), u"Uninstall.exe");
   if (ProductIsRecord_) {
     // The record is small and decides the run's mode: read before anything else.
-    ProductPackage_ = std::make_unique<TSetupPackageReader>(uxl::ChangeFileExt(exe, u".dat"));
+    ProductPackage_ = OpenUninstallData(uxl::ChangeFileExt(exe, u".dat"));
     std::promise<void> done;
     done.set_value();
     ProductUnpacked_ = done.get_future().share();

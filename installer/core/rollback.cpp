@@ -66,25 +66,6 @@ bool SameAsEntry(std::u16string_view path, const uxl::TUXLZipReaderEntry& entry)
   }
 }
 
-bool WriteEntry(uxl::TUXLZipReader& archive, int index, std::u16string_view path) {
-  try {
-    {
-      uxl::TUXLFileStream out(path, uxl::sys::FileAccess::Write, uxl::sys::FileDisposition::CreateAlways,
-                              uxl::sys::shRead);
-      archive.Extract(index, out);
-    }
-    const uint32_t attributes =
-        archive.Entries()[static_cast<size_t>(index)].Info.ExternalAttributes & RestoredAttributes;
-    uxl::SetFileAttributes(path, attributes ? attributes : FILE_ATTRIBUTE_NORMAL);
-    return true;
-  } catch (const uxl::Exception& e) {
-    LogLine(u"Could not write " + std::u16string(path) + u": " + e.Message());
-    // A half-written file is neither the old one nor the new one.
-    uxl::DeleteFile(path);
-    return false;
-  }
-}
-
 TPutBack FromArchive(uxl::TUXLZipReader& archive, const TRestoreStep& step) {
   const int index = archive.IndexOf(step.ArchiveName);
   if (index < 0) return pbFailed;
@@ -96,11 +77,11 @@ TPutBack FromArchive(uxl::TUXLZipReader& archive, const TRestoreStep& step) {
     // A file in use is moved out of the way (and deleted at the next restart).
     DeleteFileOrSchedule(step.Path);
   }
-  if (!uxl::FileExists(step.Path) && WriteEntry(archive, index, step.Path)) return pbDone;
+  if (!uxl::FileExists(step.Path) && WriteArchiveEntry(archive, index, step.Path)) return pbDone;
   // The name stays taken until the next restart: the old file is written
   // beside it and takes its place then, after the file in the way is gone.
   const std::u16string waiting = step.Path + u".restore";
-  if (!WriteEntry(archive, index, waiting)) return pbFailed;
+  if (!WriteArchiveEntry(archive, index, waiting)) return pbFailed;
   const std::u16string from = uxl::sys::LongPathForm(waiting);
   const std::u16string to = uxl::sys::LongPathForm(step.Path);
   if (::MoveFileExW(uxl::win::W(from), uxl::win::W(to),
@@ -110,6 +91,16 @@ TPutBack FromArchive(uxl::TUXLZipReader& archive, const TRestoreStep& step) {
   }
   uxl::DeleteFile(waiting);
   return pbFailed;
+}
+
+// Whether Path holds what the run wrote there while the old file waits to
+// come back (moved aside, or in the archive with other bytes).
+bool HoldsTheRunsVersion(uxl::TUXLZipReader* archive, const TRestoreStep& step) {
+  if (!uxl::FileExists(step.Path)) return false;
+  if (!step.Aside.empty() && uxl::FileExists(step.Aside)) return true;
+  if (!archive || step.ArchiveName.empty()) return false;
+  const int index = archive->IndexOf(step.ArchiveName);
+  return index >= 0 && !SameAsEntry(step.Path, archive->Entries()[static_cast<size_t>(index)]);
 }
 
 TPutBack PutBack(uxl::TUXLZipReader* archive, const TRestoreStep& step) {
@@ -136,6 +127,25 @@ std::u16string Lines(const std::vector<std::u16string>& paths) {
 }
 
 }  // namespace
+
+bool WriteArchiveEntry(uxl::TUXLZipReader& archive, int index, std::u16string_view path) {
+  try {
+    {
+      uxl::TUXLFileStream out(path, uxl::sys::FileAccess::Write, uxl::sys::FileDisposition::CreateAlways,
+                              uxl::sys::shRead);
+      archive.Extract(index, out);
+    }
+    const uint32_t attributes =
+        archive.Entries()[static_cast<size_t>(index)].Info.ExternalAttributes & RestoredAttributes;
+    uxl::SetFileAttributes(path, attributes ? attributes : FILE_ATTRIBUTE_NORMAL);
+    return true;
+  } catch (const uxl::Exception& e) {
+    LogLine(u"Could not write " + std::u16string(path) + u": " + e.Message());
+    // A half-written file is neither the old one nor the new one.
+    uxl::DeleteFile(path);
+    return false;
+  }
+}
 
 void JournalRegistryKey(std::u16string_view key) {
   TInstallerRunJournal* journal = RunJournal();
@@ -176,12 +186,19 @@ std::u16string UndoFailedRun(const TInstallerRunJournal& journal) {
   std::vector<std::u16string> notRestored;
   std::vector<std::u16string> atRestart;
   bool putBack = false;
+  // Space first: on a full disk what the run wrote holds the room the old
+  // files need, so everything of the run goes before anything is written back.
+  for (const TRestoreStep& step : plan.Steps) {
+    if (step.Kind != rsRemove) continue;
+    undone = undone || uxl::FileExists(step.Path);
+    DeleteFileOrSchedule(step.Path);
+    if (uxl::FileExists(step.Path)) notRestored.push_back(step.Path);
+  }
+  for (const TRestoreStep& step : plan.Steps)
+    if (step.Kind == rsPutBack && HoldsTheRunsVersion(archive.get(), step)) DeleteFileOrSchedule(step.Path);
   for (const TRestoreStep& step : plan.Steps) {
     switch (step.Kind) {
       case rsRemove:
-        undone = undone || uxl::FileExists(step.Path);
-        DeleteFileOrSchedule(step.Path);
-        if (uxl::FileExists(step.Path)) notRestored.push_back(step.Path);
         break;
       case rsPutBack:
         putBack = undone = true;

@@ -6,9 +6,17 @@
 #include <string>
 #include <string_view>
 
+namespace uxl {
+class TUXLZipReader;
+}
+
 namespace installer {
 
 class TInstallerRunJournal;
+
+// Writes entry Index of Archive to Path (replaced if there) with the entry's
+// attributes; false, with nothing left at Path, when it cannot.
+bool WriteArchiveEntry(uxl::TUXLZipReader& archive, int index, std::u16string_view path);
 
 // Records HKLM\Key as it is now in the run's journal, before the run first
 // changes it; nothing without a journal or when the key is recorded already.

@@ -1,22 +1,31 @@
 #include "installer/product/action_uninstall_files.h"
 
+#include "installer/core/errors.h"
 #include "installer/core/file_helpers.h"
 #include "installer/core/installation_record.h"
 #include "installer/core/installer.h"
+#include "installer/core/replaced_user_files.h"
 #include "installer/core/resources.h"
+#include "installer/core/rollback.h"
+#include "installer/core/run_log.h"
 #include "installer/product/product_files.h"
 #include "installer/product/profile_helper.h"
 #include "installer/product/setup_helper.h"
+#include "installer/script/installer_script.h"
 #include "uxl/fileformats/ini_file.h"
 #include "uxl/fileformats/string_list.h"
+#include "uxl/fileformats/zip_reader.h"
 #include "uxl/sys/locale.h"
-#include "uxl/text/logical_order.h"
 #include "uxl/text/text_utils.h"
+#include "uxl/utils/exception.h"
 #include "uxl/utils/path.h"
 #include "uxl/utils/win32/filesystem.h"
+#include "uxl/utils/win32/shell.h"
 #include "uxl/utils/win32/user_accounts.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <string>
 #include <unordered_set>
 
@@ -28,30 +37,26 @@ constexpr std::u16string_view CommonSection = u"Common";
 constexpr std::u16string_view SystemSection = u"System";
 constexpr std::u16string_view BackupFolder = u"!Backup\\";
 constexpr std::u16string_view BackupArchives = u"z Before install ";
+// What an archive is called while a run still writes it.
+constexpr std::u16string_view UnfinishedArchiveMasks = u"*.zip;*.zip.tmp;";
 constexpr std::u16string_view PortableProfileFolder = u"Profile\\";
-
-// Every subfolder below Folder, each after its own subfolders, siblings in
-// natural order. Folders with the system attribute and links are not entered.
-void AddSubfolders(const std::u16string& folder, TUninstallFolderList& folders) {
-  std::vector<std::u16string> names;
-  uxl::TUXLFindFileInfo info;
-  if (uxl::FindFirst(folder, u"", uxl::fksFolders, info)) {
-    do
-      if (!(info.Attributes() & FILE_ATTRIBUTE_REPARSE_POINT)) names.push_back(info.FileName);
-    while (uxl::FindNext(info));
-  }
-  std::sort(names.begin(), names.end(),
-            [](const std::u16string& a, const std::u16string& b) { return uxl::CompareLogical(a, b) < 0; });
-  for (const auto& name : names) {
-    const std::u16string path = folder + name + u"\\";
-    AddSubfolders(path, folders);
-    folders.push_back({path, true});
-  }
-}
+constexpr std::u16string_view LastFiles[] = {u"Uninstall.dat", u"Uninstall.exe"};
 
 void AddOnce(TUninstallFolderList& folders, TUninstallFolder folder) {
   if (std::find(folders.begin(), folders.end(), folder) == folders.end())
     folders.push_back(std::move(folder));
+}
+
+bool IsLastFile(std::u16string_view file, std::u16string_view destPath) {
+  for (const auto name : LastFiles)
+    if (uxl::sys::SameText(file, std::u16string(destPath) + std::u16string(name))) return true;
+  return false;
+}
+
+std::u16string Lines(const std::vector<std::u16string>& paths) {
+  std::u16string text;
+  for (const auto& path : paths) text += u"\r\n" + path;
+  return text;
 }
 
 }  // namespace
@@ -69,85 +74,107 @@ bool TInstallerActionUninstallFiles::RemoveContentChosen() {
   return Settings().ReadBool(CommonSection, u"RemoveContent", false);
 }
 
-TUninstallFolderList TInstallerActionUninstallFiles::BuildFolderList() {
-  const std::u16string& dest = Installer->DestPath();
-  TUninstallFolderList folders;
-  AddSubfolders(dest, folders);
-  const bool removeBackups = RemoveBackupsChosen();
-  if (removeBackups) folders.push_back({dest + std::u16string(BackupFolder), false});
-  if (RemoveContentChosen()) {
-    folders.push_back({removeBackups ? dest : dest + std::u16string(PortableProfileFolder), false});
-    AddUserProfiles(folders);
+void TInstallerActionUninstallFiles::BuildFileList(uxl::TUXLIniFile& record, std::u16string_view destPath,
+                                                   uxl::TUXLStringList& files) {
+  std::vector<std::u16string> last;
+  for (auto& file : RecordedFiles(record, destPath, {})) {
+    if (IsLastFile(file, destPath))
+      last.push_back(std::move(file));
+    else
+      files.Add(file);
   }
-  return folders;
+  // Whatever the record's order: without these two the uninstallation cannot
+  // be run again, so they go once everything else has.
+  for (const auto name : LastFiles)
+    for (const auto& file : last)
+      if (uxl::sys::SameText(uxl::ExtractFileName(file), name)) files.Add(file);
 }
 
-TUninstallFolderList TInstallerActionUninstallFiles::BuildSharedFolderList(uxl::TUXLStringList& files) {
+std::vector<std::u16string> TInstallerActionUninstallFiles::FilesElsewhere(uxl::TUXLIniFile& record) {
   const std::u16string& dest = Installer->DestPath();
-  // The folders on the way from each file up to the destination; a folder
-  // sorts before the folders inside it, so the list is walked backwards.
+  TInstallerResources& resources = Resources();
+  std::unordered_set<std::u16string> recorded;
+  const int count = record.ReadInteger(RecordSection, u"Count", 0);
+  for (int i = 0; i < count; ++i)
+    recorded.insert(uxl::sys::UpperCase(record.ReadString(RecordSection, uxl::IntToStr(i), u"")));
+
+  std::vector<std::u16string> files;
+  const auto outside = [&](const std::u16string& path) {
+    return !path.empty() && !uxl::sys::StartsText(path, dest);
+  };
+  const TInstallerScriptGroup& components = Script().Components;
+  for (int i = 0; i < components.Count(); ++i) {
+    const std::u16string path = resources.ExpandPath(components.Items(i)->Name);
+    if (outside(path) && recorded.contains(uxl::sys::UpperCase(path)) && uxl::FileExists(path))
+      files.push_back(path);
+  }
+  // A link is this copy's when it leads into this destination: one of
+  // another copy of the product, or the user's own, has another target.
+  const TInstallerScriptGroup& shortcuts = Script().Shortcuts;
+  for (int i = 0; i < shortcuts.Count(); ++i) {
+    const std::u16string link = resources.ExpandPath(shortcuts.Items(i)->Name);
+    if (!outside(link) || !uxl::FileExists(link)) continue;
+    if (uxl::sys::StartsText(uxl::GetShortcutTarget(link), dest)) files.push_back(link);
+  }
+  return files;
+}
+
+TUninstallFolderList TInstallerActionUninstallFiles::EmptiedFolders(const uxl::TUXLStringList& files,
+                                                                    std::u16string_view destPath) {
+  // A folder sorts before the folders inside it, so the list is walked backwards.
   uxl::TUXLStringList held;
   for (int i = 0; i < files.Count(); ++i) {
     const std::u16string file = files.Strings(i);
-    if (!uxl::sys::StartsText(file, dest)) continue;
-    for (std::u16string folder = uxl::ExtractFilePath(file); folder.size() > dest.size();
+    if (!uxl::sys::StartsText(file, destPath)) {
+      held.Add(uxl::ExtractFilePath(file));
+      continue;
+    }
+    for (std::u16string folder = uxl::ExtractFilePath(file); folder.size() > destPath.size();
          folder = uxl::ExtractFilePath(folder.substr(0, folder.size() - 1)))
       held.Add(folder);
   }
-  if (RemoveBackupsChosen()) {
-    // Only the setup's own archives: a folder of that name may have been the user's.
-    uxl::TUXLFindFileInfo info;
-    if (uxl::FindFirst(dest + std::u16string(BackupFolder), u"*.zip;", uxl::fksFiles, info)) {
-      do
-        if (uxl::sys::StartsText(info.FileName, BackupArchives)) files.Add(info.FullPath());
-      while (uxl::FindNext(info));
-    }
-    held.Add(dest + std::u16string(BackupFolder));
-  }
   held.Sort();
   TUninstallFolderList folders;
-  for (int i = held.Count() - 1; i >= 0; --i) AddOnce(folders, {held.Strings(i), true});
-  if (RemoveContentChosen()) {
-    // A folder named "Profile" beside a per-user installation is not ours.
-    if (!IsUserModeInstalled()) folders.push_back({dest + std::u16string(PortableProfileFolder), false});
-    AddUserProfiles(folders);
-  }
-  // Last of the files: the configuration would otherwise mark the user's
-  // folder as an installation, and tells whether the profiles went.
-  files.Add(dest + std::u16string(product_files::ConfigFile));
-  folders.push_back({dest, true});
+  for (int i = held.Count() - 1; i >= 0; --i)
+    if (!uxl::IsShellFolder(held.Strings(i))) AddOnce(folders, {held.Strings(i), true});
   return folders;
 }
 
-void TInstallerActionUninstallFiles::AddUserProfiles(TUninstallFolderList& folders) {
-  if (!IsUserModeInstalled()) return;
+TUninstallFolderList TInstallerActionUninstallFiles::ContentFolders() {
+  TUninstallFolderList folders;
+  if (!RemoveContentChosen()) return folders;
+  // A folder named "Profile" beside a per-user installation is not the product's.
+  if (!IsUserModeInstalled()) {
+    folders.push_back({Installer->DestPath() + std::u16string(PortableProfileFolder), false});
+    return folders;
+  }
   uxl::TUXLUserAccountInfoList accounts;
   uxl::TUXLUserAccounts::Populate(accounts);
   for (const auto& account : accounts)
     folders.push_back({TInstallerProfileHelper::GetProfilePath(account.get()), false});
+  return folders;
 }
 
-std::vector<std::u16string> TInstallerActionUninstallFiles::AllowedRoots() {
-  TInstallerResources& resources = Resources();
-  std::vector<std::u16string> roots = {uxl::GetTempFolder(), resources.DesktopDir(), resources.StartMenuDir(),
-                                       resources.ProgramFilesDir()};
-  for (auto& root : roots) root = uxl::IncludeTrailingPathDelimiter(root);
-  return roots;
-}
-
-void TInstallerActionUninstallFiles::BuildFileList(uxl::TUXLIniFile& record, std::u16string_view destPath,
-                                                   const std::vector<std::u16string>& allowedRoots,
-                                                   uxl::TUXLStringList& files) {
-  for (const auto& file : RecordedFiles(record, destPath, allowedRoots)) files.Add(file);
+std::vector<std::u16string> TInstallerActionUninstallFiles::SetupArchives() {
+  std::vector<std::u16string> archives;
+  uxl::TUXLFindFileInfo info;
+  if (uxl::FindFirst(Installer->DestPath() + std::u16string(BackupFolder), UnfinishedArchiveMasks,
+                     uxl::fksFiles, info)) {
+    do
+      if (uxl::sys::StartsText(info.FileName, BackupArchives)) archives.push_back(info.FullPath());
+    while (uxl::FindNext(info));
+  }
+  return archives;
 }
 
 void TInstallerActionUninstallFiles::Remove(const uxl::TUXLStringList& files,
-                                            const TUninstallFolderList& folders) {
+                                            const TUninstallFolderList& folders,
+                                            std::vector<std::u16string>* failed) {
   const int total = files.Count() + static_cast<int>(folders.size());
   int done = 0;
   for (int i = 0; i < files.Count(); ++i) {
     ++done;
-    DeleteFileOrSchedule(files.Strings(i));
+    if (RemoveFile(files.Strings(i)) == drFailed && failed) failed->push_back(files.Strings(i));
     SetProgress(done * 100 / total);
   }
   for (const TUninstallFolder& folder : folders) {
@@ -157,24 +184,91 @@ void TInstallerActionUninstallFiles::Remove(const uxl::TUXLStringList& files,
   }
 }
 
+void TInstallerActionUninstallFiles::RestoreReplacedFiles(uxl::TUXLIniFile& record,
+                                                          std::vector<std::u16string>& kept,
+                                                          std::vector<std::u16string>& notRestored) {
+  const std::vector<TReplacedUserFile> replaced = ReplacedUserFiles(record, Installer->DestPath());
+  std::map<std::u16string, std::unique_ptr<uxl::TUXLZipReader>> archives;
+  for (const TReplacedUserFile& file : replaced) {
+    auto& archive = archives[uxl::sys::UpperCase(file.Archive)];
+    bool back = false;
+    try {
+      if (!archive) archive = std::make_unique<uxl::TUXLZipReader>(file.Archive);
+      const int index = archive->IndexOf(file.Entry);
+      // The product's file is gone by now; anything at the name is not ours to replace.
+      if (index >= 0 && !uxl::FileExists(file.Path) && ForceFolders(uxl::ExtractFilePath(file.Path)))
+        back = WriteArchiveEntry(*archive, index, file.Path);
+    } catch (const uxl::Exception& e) {
+      LogLine(u"Cannot read the backup " + file.Archive + u": " + e.Message());
+    }
+    if (back) {
+      LogLine(u"Put back " + file.Path + u" from " + file.Archive);
+      continue;
+    }
+    notRestored.push_back(file.Path);
+    if (std::find_if(kept.begin(), kept.end(),
+                     [&](const auto& k) { return uxl::sys::SameText(k, file.Archive); }) == kept.end())
+      kept.push_back(file.Archive);
+  }
+}
+
 void TInstallerActionUninstallFiles::Execute() {
   const std::u16string& dest = Installer->DestPath();
   uxl::TUXLIniFile record;
   record.LoadFromStream(*Resources().OpenFile(RecordFileName));
-  uxl::TUXLStringList files;
-  BuildFileList(record, dest, AllowedRoots(), files);
-  TUninstallFolderList folders =
-      IsSharedFolderRecord(record) ? BuildSharedFolderList(files) : BuildFolderList();
-  // A folder outside the destination goes only when it held a file of ours
-  // and nothing else is left in it.
-  for (int i = 0; i < files.Count(); ++i) {
-    const std::u16string file = files.Strings(i);
-    if (!uxl::sys::StartsText(file, dest) && uxl::FileExists(file))
-      AddOnce(folders, {uxl::ExtractFilePath(file), true});
-  }
+  const bool shared = IsSharedFolderRecord(record);
+
+  uxl::TUXLStringList all;
+  BuildFileList(record, dest, all);
+  for (const auto& file : FilesElsewhere(record)) all.Add(file);
+  // Folders from every file, the two last ones included: the destination's
+  // own subfolders go up to the destination, which is decided at the end.
+  const TUninstallFolderList emptied = EmptiedFolders(all, dest);
+  uxl::TUXLStringList files, last;
+  for (int i = 0; i < all.Count(); ++i)
+    if (!IsLastFile(all.Strings(i), dest)) files.Add(all.Strings(i));
+  // This very uninstaller's files, whatever the record lists.
+  for (const auto name : LastFiles) last.Add(dest + std::u16string(name));
+
   ShowStatus(GetText(u"A9"));
-  Remove(files, folders);
-  ForgetInstallation();
+  std::vector<std::u16string> failed;
+  Remove(files, {}, &failed);
+
+  // The user's files come back into the places the product's files left,
+  // before any archive that holds them may go.
+  std::vector<std::u16string> keptArchives, notRestored;
+  RestoreReplacedFiles(record, keptArchives, notRestored);
+
+  uxl::TUXLStringList more;
+  TUninstallFolderList folders = ContentFolders();
+  if (RemoveBackupsChosen()) {
+    for (const auto& archive : SetupArchives()) {
+      const bool kept = std::any_of(keptArchives.begin(), keptArchives.end(),
+                                    [&](const auto& k) { return uxl::sys::SameText(k, archive); });
+      if (!kept) more.Add(archive);
+    }
+    // Only left empty: a folder of that name may hold the user's own files.
+    folders.push_back({dest + std::u16string(BackupFolder), true});
+  }
+  // In a folder the product shared, the configuration is one of the product's
+  // files; in its own folder it stays for the user, no longer an installation.
+  if (shared) more.Add(dest + std::u16string(product_files::ConfigFile));
+  for (const auto& folder : emptied) AddOnce(folders, folder);
+  Remove(more, folders, &failed);
+  if (!shared) ForgetInstallation();
+
+  // The uninstaller and its record stay while anything is left to do: run
+  // again, it finishes the work.
+  if (!failed.empty())
+    throw EInstallerGeneralError(u"These files could not be removed:" + Lines(failed) +
+                                 u"\r\nClose the programs that use them and run the uninstaller again.");
+  if (!notRestored.empty())
+    throw EInstallerGeneralError(u"These files of yours could not be put back:" + Lines(notRestored) +
+                                 u"\r\nThey are kept in:" + Lines(keptArchives));
+  TUninstallFolderList destination;
+  // A destination that is a folder of the shell's (the desktop) stays, empty or not.
+  if (!uxl::IsShellFolder(dest)) destination.push_back({dest, true});
+  Remove(last, destination, &failed);
 }
 
 void TInstallerActionUninstallFiles::ForgetInstallation() {

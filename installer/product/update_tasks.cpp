@@ -18,6 +18,7 @@
 #include <shlobj.h>
 
 #include <string>
+#include <vector>
 
 namespace installer {
 
@@ -42,16 +43,43 @@ std::u16string SpecialFolder(int csidl) {
   return folder;
 }
 
+// A link is the installation's when it leads into the destination; anything
+// else in a folder of the product's name (the user's own notes, a link to
+// another copy) is not.
+bool LeadsIntoDestination(const std::u16string& link) {
+  const std::u16string& dest = Installer->DestPath();
+  return !dest.empty() && uxl::sys::StartsText(uxl::GetShortcutTarget(link), dest);
+}
+
+// The installation's links in Folder and below; each folder goes only when
+// that leaves it empty.
+void RemoveLinksIn(const std::u16string& folder) {
+  if (!uxl::DirectoryExists(folder) || uxl::IsLink(folder)) return;
+  std::vector<std::u16string> links, subfolders;
+  uxl::TUXLFindFileInfo info;
+  if (uxl::FindFirst(folder, u"", uxl::fksAll, info)) {
+    do {
+      if (info.Kind == uxl::fkFolder)
+        subfolders.push_back(info.FullPath() + u"\\");
+      else if (uxl::sys::SameText(uxl::ExtractFileExt(info.FileName), u".lnk"))
+        links.push_back(info.FullPath());
+    } while (uxl::FindNext(info));
+  }
+  for (const auto& link : links)
+    if (LeadsIntoDestination(link)) DeleteFileOrSchedule(link);
+  for (const auto& subfolder : subfolders) RemoveLinksIn(subfolder);
+  if (!uxl::IsShellFolder(folder) && uxl::RemoveEmptyFolder(folder)) LogLine(u"Deleted the folder " + folder);
+}
+
 void DeleteTree(std::u16string_view parent, std::u16string_view name) {
   if (parent.empty()) return;
-  const std::u16string folder = std::u16string(parent) + std::u16string(name) + u"\\";
-  if (uxl::DirectoryExists(folder) && uxl::DeleteFolder(folder, true))
-    LogLine(u"Deleted the folder " + folder);
+  RemoveLinksIn(std::u16string(parent) + std::u16string(name) + u"\\");
 }
 
 void DeleteLink(std::u16string_view parent, std::u16string_view name) {
   if (parent.empty()) return;
-  DeleteFileOrSchedule(std::u16string(parent) + std::u16string(name) + u".lnk");
+  const std::u16string link = std::u16string(parent) + std::u16string(name) + u".lnk";
+  if (uxl::FileExists(link) && LeadsIntoDestination(link)) DeleteFileOrSchedule(link);
 }
 
 }  // namespace
@@ -104,7 +132,9 @@ void TInstallerUpdateTaskRemoveFromRegistry::Execute(uxl::TUXLStringList*) {
   const TRegistryChangeLog changes = WatchIntegrationRegistry();
   static_cast<void>(RunAndWait(CommandLine(Installer->DestPath())));
   changes.LogChanges();
-  TInstallerApplicationRepository::Unregister(Installer->ProductInfo().GetName());
+  // Only this copy's entry: a copy of the product in another folder keeps its own.
+  TInstallerApplicationRepository::UnregisterInstallation(Installer->ProductInfo().GetName(),
+                                                          Installer->DestPath());
 }
 
 }  // namespace installer

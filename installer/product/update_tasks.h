@@ -25,8 +25,10 @@ class TInstallerUpdateTaskRemoveUninstallInfo : public TInstallerUpdateTask {
   void Execute(uxl::TUXLStringList* deleteList) override;
 };
 
-// Deletes the desktop links and start-menu folders named "Vesk" (and "Vesk3"
-// for an installed version below 4.0), of the user and of all users.
+// Deletes the desktop links "Vesk" and the links in the start-menu folders
+// "Vesk" (and "Vesk3" for an installed version below 4.0), of the user and
+// of all users, that lead into the destination; a start-menu folder goes
+// only when that leaves it empty.
 class TInstallerUpdateTaskRemoveShortcuts : public TInstallerUpdateTask {
  public:
   static constexpr std::u16string_view ClassName = u"TInstallerUpdateTaskRemoveShortcuts";

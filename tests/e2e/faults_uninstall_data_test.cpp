@@ -18,16 +18,21 @@ namespace {
 
 constexpr std::u16string_view Product = u"VeskFaults";
 
+enum TDamage { dmRemove, dmInvertAByte, dmEmpty, dmWithoutTheList };
+
 struct TDataFault {
   const char* Name;
-  // What becomes of "Uninstall.dat": removed, or one byte in its middle inverted.
-  bool Remove;
-  const char* BoxText;  // the start of the "Setup" box's text
+  TDamage Damage;       // what becomes of "Uninstall.dat"
+  const char* BoxText;  // what the "Setup" box says after the data file's path
 };
 
 const TDataFault DataFaults[] = {
-    {"data file missing", true, "System Error.  Code: 2."},
-    {"data file damaged", false, "Package was corrupted"},
+    {"data file missing", dmRemove, "\" is missing. Nothing was removed."},
+    {"data file damaged", dmInvertAByte, "\" is damaged (Package was corrupted). Nothing was removed."},
+    {"data file empty", dmEmpty, "\" is damaged: it is empty. Nothing was removed."},
+    // A valid package: read as a setup, it would install over the folder.
+    {"data file without its list", dmWithoutTheList,
+     "\" is damaged: it lists no files. Nothing was removed."},
 };
 
 class FaultsUninstallData : public testing::Test {
@@ -43,19 +48,29 @@ class FaultsUninstallData : public testing::Test {
     Installed = {u"Readme.txt", u"Data\\Song.txt", u"Uninstall.exe", u"Vesk.ini"};
     for (const auto& file : Installed) ASSERT_TRUE(uxl::FileExists(Dest + file)) << uxl::text::ToUtf8(file);
     DatBytes = FileBytes(Dest + u"Uninstall.dat");
+    vesk_test::WriteFileBytes(Scratch / u"Product.ipk", faults::Package({{u"Readme.txt", "read me\n"}}));
   }
   void TearDown() override { DeleteUninstallEntry(Product); }
 
   void Damage(const TDataFault& fault) {
     const std::u16string dat = Dest + u"Uninstall.dat";
     vesk_test::WriteFileBytes(dat, std::string(DatBytes.begin(), DatBytes.end()));
-    if (fault.Remove) {
-      ASSERT_TRUE(uxl::DeleteFile(dat));
-      return;
-    }
     std::vector<uint8_t> bytes = DatBytes;
-    ASSERT_GT(bytes.size(), 24u);
-    bytes[bytes.size() / 2] ^= 0xFF;
+    switch (fault.Damage) {
+      case dmRemove:
+        ASSERT_TRUE(uxl::DeleteFile(dat));
+        return;
+      case dmInvertAByte:
+        ASSERT_GT(bytes.size(), 24u);
+        bytes[bytes.size() / 2] ^= 0xFF;
+        break;
+      case dmEmpty:
+        bytes.clear();
+        break;
+      case dmWithoutTheList:
+        bytes = FileBytes(Scratch / u"Product.ipk");
+        break;
+    }
     vesk_test::WriteFileBytes(dat, std::string(bytes.begin(), bytes.end()));
   }
 
@@ -89,7 +104,10 @@ VESK_DISPLAY_TEST_F(FaultsUninstallData, TheSetupBoxSaysWhy) {
     ASSERT_TRUE(run);
     const vesk_test::ui::TDialogInfo box = faults::AnswerBox(run, u"OK");
     EXPECT_EQ(uxl::text::ToUtf8(box.Caption), "Setup");
-    EXPECT_TRUE(uxl::text::ToUtf8(box.Text).starts_with(fault.BoxText)) << uxl::text::ToUtf8(box.Text);
+    EXPECT_EQ(uxl::text::ToUtf8(box.Text).find("The uninstall data \"" + uxl::text::ToUtf8(Dest) +
+                                               "Uninstall.dat" + fault.BoxText),
+              0u)
+        << uxl::text::ToUtf8(box.Text);
     EXPECT_EQ(run.Wait(30000), 1);
     ExpectNothingRemoved();
   }

@@ -1,5 +1,6 @@
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/faults_support.h"
+#include "tests/e2e/launcher_support.h"
 
 #include "tests/support/display_test.h"
 #include "tests/support/test_support.h"
@@ -185,6 +186,35 @@ TEST_F(SilentInstall, LangChoosesTheLanguageAndAnUnknownOneIsRefused) {
   EXPECT_EQ(Install(u"/LANG=Klingon /SILENT", refused), 1639);
   EXPECT_FALSE(uxl::DirectoryExists(refused));
   EXPECT_FALSE(UninstallEntryExists(u"Vesk"));
+}
+
+// A switch given twice is the caller's mistake: which value was meant is not
+// the setup's to guess, so nothing is touched; the same value twice is no conflict.
+TEST_F(SilentInstall, ASwitchGivenTwiceWithDifferentValuesIsRefused) {
+  const std::u16string folder = Scratch / u"Twice\\";
+  for (const auto* switches : {u"/LANG=Russian /LANG=Klingon /SILENT", u"/LANG=Russian /LANG=English /SILENT",
+                               u"/SILENT /AUTO=\"C:\\Elsewhere\""}) {
+    SCOPED_TRACE(uxl::text::ToUtf8(switches));
+    EXPECT_EQ(Install(switches, folder), 1639);
+    EXPECT_FALSE(uxl::DirectoryExists(folder));
+    EXPECT_FALSE(UninstallEntryExists(u"Vesk"));
+  }
+  EXPECT_EQ(Install(u"/LANG=Russian /SILENT /LANG=russian", folder), 0);
+  ExpectConfig(folder, u"1", u"Russian");
+}
+
+// A log named without a folder goes beside where the setup was started, and
+// the log says where it is.
+TEST_F(SilentInstall, ARelativeLogIsMadeFullAgainstTheStartingFolder) {
+  const std::u16string folder = Scratch / u"Logged\\";
+  const TRun run =
+      RunProgram(Setup, u"/AUTO=" + QuotedFolder(folder) + u" /SILENT /LOG=run.log", Scratch.Path());
+  ASSERT_EQ(run.ExitCode, 0);
+  const std::vector<uint8_t> bytes = FileBytes(Scratch / u"run.log");
+  const std::string log(bytes.begin(), bytes.end());
+  const std::string line = "Log file: " + uxl::text::ToUtf8(Scratch / u"run.log");
+  EXPECT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_LT(log.find(line), log.find("Product:")) << "among the first lines";
 }
 
 // The program's output to the handles it was given, and its exit code.

@@ -311,6 +311,34 @@ bool TUXLCommandLineProcessor::HasSwitch(std::u16string_view commandLine, std::u
   return false;
 }
 
+bool TUXLCommandLineProcessor::FindConflictingSwitch(std::u16string_view commandLine, std::u16string& name,
+                                                     std::u16string& first, std::u16string& second) {
+  const auto commands = Parse(commandLine);
+  const auto valueOf = [](const TCommand& command) {
+    std::u16string value;
+    for (int i = 0; i < command.Count(); ++i) {
+      if (i > 0) value += u';';
+      value += command.Strings(i);
+    }
+    return value;
+  };
+  for (int i = 0; i < commands->Count(); ++i) {
+    const TCommand& earlier = (*commands)[i];
+    // Free text is not a switch.
+    if (earlier.Name.empty()) continue;
+    for (int j = i + 1; j < commands->Count(); ++j) {
+      const TCommand& later = (*commands)[j];
+      if (!sys::SameText(earlier.Name, later.Name)) continue;
+      if (sys::SameText(valueOf(earlier), valueOf(later))) continue;
+      name = earlier.Name;
+      first = valueOf(earlier);
+      second = valueOf(later);
+      return true;
+    }
+  }
+  return false;
+}
+
 std::u16string TUXLCommandLineProcessor::FormatSwitch(std::u16string_view name, int64_t value,
                                                       std::u16string_view params) {
   const std::string digits = std::to_string(value);

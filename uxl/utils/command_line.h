@@ -126,6 +126,11 @@ class TUXLCommandLineProcessor {
   // case ignored); the first such switch wins, Value its values joined by ";".
   static bool HasSwitch(std::u16string_view commandLine, std::u16string_view name);
   static bool HasSwitch(std::u16string_view commandLine, std::u16string_view name, std::u16string& value);
+  // The first switch the line gives more than once with values that differ
+  // (case ignored), with the first two such values; false when every
+  // repeated switch repeats its value.
+  static bool FindConflictingSwitch(std::u16string_view commandLine, std::u16string& name,
+                                    std::u16string& first, std::u16string& second);
   // "/NAME=Value Params": a switch with a number put in front of Params.
   static std::u16string FormatSwitch(std::u16string_view name, int64_t value, std::u16string_view params);
   // "/NAME="Value" Params": a switch with a quoted text put in front of Params.

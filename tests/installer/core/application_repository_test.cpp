@@ -1,7 +1,9 @@
 #include "installer/core/application_repository.h"
 
 #include "tests/support/test_support.h"
+#include "uxl/sys/locale.h"
 #include "uxl/sys/win32/win.h"
+#include "uxl/text/utf.h"
 #include "uxl/utils/win32/filesystem.h"
 #include "uxl/utils/win32/registry.h"
 
@@ -57,7 +59,7 @@ bool KeyExists(const std::u16string& key) {
 class ApplicationRepository : public testing::Test {
  protected:
   void TearDown() override {
-    for (const auto* key : {u"MyProductRepoTest", u"RepoTestOld", u"RepoTestTree"})
+    for (const auto* key : {u"MyProductRepoTest", u"RepoTestOld", u"RepoTestTree", u"RepoCopies"})
       uxl::RegistryDeleteKeyTree(HKEY_LOCAL_MACHINE, UninstallKey + key);
   }
   vesk_test::ScratchDir Dir;
@@ -125,6 +127,57 @@ TEST_F(ApplicationRepository, UnregisterRemovesTheEntryWithItsSubkeys) {
   EXPECT_TRUE(TInstallerApplicationRepository::Unregister(u"Repo Test Tree"));
   EXPECT_FALSE(KeyExists(u"RepoTestTree"));
   EXPECT_FALSE(TInstallerApplicationRepository::Unregister(u"RepoTestTree"));
+}
+
+// Copies in two folders, installed and removed in any order: every copy
+// still on the disk keeps an entry that names it, and removing one copy
+// takes only its own entry.
+TEST_F(ApplicationRepository, EveryCopyKeepsAnEntryOfItsOwn) {
+  const std::u16string first = Dir / u"First\\", second = Dir / u"Second\\";
+  for (const auto& folder : {first, second}) {
+    ASSERT_TRUE(uxl::ForceDirectories(folder));
+    vesk_test::WriteFileBytes(folder + u"Uninstall.exe", "x");
+  }
+  const auto install = [](const std::u16string& folder) {
+    return TInstallerApplicationRepository::RegisterInstallation(u"Repo Copies", folder + u"Uninstall.exe",
+                                                                 u"1", u"p", u"h");
+  };
+  const auto entryOf = [](const std::u16string& folder) {
+    return TInstallerApplicationRepository::InstallationKeyName(u"Repo Copies", folder);
+  };
+  const auto names = [](const std::u16string& key) {
+    std::u16string folder;
+    TInstallerApplicationRepository::GetInstallPath(key, folder);
+    return folder;
+  };
+  ASSERT_TRUE(install(first));
+  ASSERT_TRUE(install(second));
+  const std::u16string secondKey = entryOf(second);
+  EXPECT_EQ(entryOf(first), u"RepoCopies");
+  EXPECT_TRUE(secondKey.starts_with(u"RepoCopies_")) << uxl::text::ToUtf8(secondKey);
+  EXPECT_EQ(entryOf(uxl::sys::UpperCase(second)), secondKey) << "the folder as the user typed it";
+  EXPECT_EQ(names(u"RepoCopies"), first);
+  EXPECT_EQ(names(secondKey), second);
+  EXPECT_EQ(ReadValue(secondKey, u"DisplayName").Data,
+            u"Repo Copies (" + second.substr(0, second.size() - 1) + u")" + std::u16string(1, u'\0'));
+  // Installed again: each keeps its name.
+  ASSERT_TRUE(install(second));
+  ASSERT_TRUE(install(first));
+  EXPECT_EQ(names(u"RepoCopies"), first);
+  EXPECT_EQ(names(secondKey), second);
+
+  // The first copy goes: the second keeps its entry.
+  EXPECT_TRUE(TInstallerApplicationRepository::UnregisterInstallation(u"Repo Copies", first));
+  EXPECT_FALSE(KeyExists(u"RepoCopies"));
+  EXPECT_EQ(names(secondKey), second);
+  EXPECT_FALSE(TInstallerApplicationRepository::UnregisterInstallation(u"Repo Copies", first));
+  // Then the first is installed again: it takes the product's entry.
+  ASSERT_TRUE(install(first));
+  EXPECT_EQ(names(u"RepoCopies"), first);
+  EXPECT_TRUE(TInstallerApplicationRepository::UnregisterInstallation(u"Repo Copies", second));
+  EXPECT_FALSE(KeyExists(secondKey));
+  EXPECT_EQ(names(u"RepoCopies"), first);
+  TInstallerApplicationRepository::Unregister(u"RepoCopies");
 }
 
 TEST_F(ApplicationRepository, GetInstallPathFallsBackFromFolderToFolder) {

@@ -6,6 +6,7 @@
 #include "uxl/fileformats/string_list.h"
 #include "uxl/sys/error.h"
 #include "uxl/sys/locale.h"
+#include "uxl/sys/win32/handles.h"
 #include "uxl/sys/win32/win.h"
 #include "uxl/text/utf.h"
 #include "uxl/utils/exception.h"
@@ -101,6 +102,27 @@ TEST(DeleteFileOrSchedule, AProgramThatIsRunningIsMovedAsideAtOnce) {
 
   ::TerminateProcess(process.get(), 0);
   ::WaitForSingleObject(process.get(), 5000);
+}
+
+// Held so that it can be neither deleted nor renamed: the file stays where it
+// is, the system deletes it at the next start, and the run says a restart is due.
+TEST(RemoveFile, AFileThatCannotEvenBeMovedGoesAtTheNextRestart) {
+  ScratchDir dir;
+  const std::u16string pendingBefore = vesk_test::PendingRenames();
+  const std::u16string file = dir / u"Held.exe";
+  vesk_test::WriteFileBytes(file, "held");
+  {
+    const uxl::win::UniqueFile held(
+        ::CreateFileW(W(file), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(FilesAwaitRestart());
+    EXPECT_EQ(RemoveFile(file), drAtRestart);
+    EXPECT_TRUE(uxl::FileExists(file));
+    EXPECT_TRUE(vesk_test::IsScheduledForDeletion(file));
+    EXPECT_TRUE(FilesAwaitRestart());
+  }
+  EXPECT_EQ(RemoveFile(dir / u"missing.txt"), drGone);
+  vesk_test::RestorePendingRenames(pendingBefore);
 }
 
 TEST(FindFiles, ListsFilesBeforeSubfoldersAndSkipsTheExcludedBranch) {

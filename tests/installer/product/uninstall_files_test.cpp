@@ -3,10 +3,18 @@
 #include "installer/core/errors.h"
 #include "installer/core/installer.h"
 #include "installer/core/resources.h"
+#include "installer/package/builder.h"
+#include "installer/package/package.h"
+#include "installer/package/reader.h"
 #include "tests/support/test_support.h"
+#include "tests/support/win32/pending_renames.h"
 #include "uxl/fileformats/ini_file.h"
 #include "uxl/fileformats/string_list.h"
+#include "uxl/fileformats/zip_writer.h"
+#include "uxl/sys/win32/handles.h"
 #include "uxl/sys/win32/win.h"
+#include "uxl/text/encoding.h"
+#include "uxl/text/memory_stream.h"
 #include "uxl/text/utf.h"
 #include "uxl/utils/win32/filesystem.h"
 #include "uxl/utils/win32/user_accounts.h"
@@ -29,6 +37,11 @@ std::vector<std::u16string> Strings(const uxl::TUXLStringList& list) {
   return result;
 }
 
+std::string Text(std::u16string_view path) {
+  const std::vector<unsigned char> bytes = vesk_test::ReadFileBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 std::string Describe(const TUninstallFolderList& folders) {
   std::string text;
   for (const auto& f : folders)
@@ -36,8 +49,9 @@ std::string Describe(const TUninstallFolderList& folders) {
   return text;
 }
 
-TEST(UninstallFileList, RecordEntriesConfinedToTheDestinationAndTheSetupsFolders) {
-  const std::vector<std::u16string> roots = {u"D:\\Common\\", u"E:\\Users\\Desktop\\"};
+// The record lies in a folder users can write to: only its entries inside
+// the destination count.
+TEST(UninstallFileList, RecordEntriesConfinedToTheDestination) {
   const struct {
     const char* Case;
     const char16_t* Record;
@@ -47,13 +61,15 @@ TEST(UninstallFileList, RecordEntriesConfinedToTheDestinationAndTheSetupsFolders
        u"[Uninstall]\r\nCount=5\r\n0=Vesk.exe\r\n1=Media\\Sample.wav\r\n2=VESK.EXE\r\n3=Uninstall.dat\r\n"
        u"4=media\\sample.WAV\r\n",
        {u"C:\\Dest\\Vesk.exe", u"C:\\Dest\\Media\\Sample.wav", u"C:\\Dest\\Uninstall.dat"}},
-      {"a file outside the destination by its own path, below a folder the setup writes to",
-       u"[Uninstall]\r\nCount=2\r\n0=D:\\Common\\Vesk\\Sample.m3u\r\n1=Docs\\ReadMe.txt\r\n",
-       {u"D:\\Common\\Vesk\\Sample.m3u", u"C:\\Dest\\Docs\\ReadMe.txt"}},
-      {"full paths elsewhere, or naming a root itself, are not the setup's",
-       u"[Uninstall]\r\nCount=5\r\n0=C:\\Windows\\win.ini\r\n1=D:\\Common\r\n2=D:\\Commonplace\\a.txt\r\n"
-       u"3=\\\\server\\share\\a.txt\r\n4=E:\\Users\\Desktop\\Vesk.lnk\r\n",
-       {u"E:\\Users\\Desktop\\Vesk.lnk"}},
+      {"the record and the uninstaller last, whatever the record's order",
+       u"[Uninstall]\r\nCount=4\r\n0=Uninstall.exe\r\n1=Uninstall.dat\r\n2=Vesk.exe\r\n3=Docs\\a.txt\r\n",
+       {u"C:\\Dest\\Vesk.exe", u"C:\\Dest\\Docs\\a.txt", u"C:\\Dest\\Uninstall.dat",
+        u"C:\\Dest\\Uninstall.exe"}},
+      {"full paths, even below the folders a setup writes to, are not the record's to name",
+       u"[Uninstall]\r\nCount=6\r\n0=C:\\Windows\\win.ini\r\n1=D:\\Common\\Vesk\\Sample.m3u\r\n"
+       u"2=C:\\Program Files\\OtherApp\\other.exe\r\n3=\\\\server\\share\\a.txt\r\n"
+       u"4=C:\\Users\\Public\\Desktop\\Vesk.lnk\r\n5=C:\\Dest\\Docs\\ReadMe.txt\r\n",
+       {u"C:\\Dest\\Docs\\ReadMe.txt"}},
       {"entries that climb out of the destination",
        u"[Uninstall]\r\nCount=6\r\n0=..\\..\\Victim\\a.txt\r\n1=Media\\..\\..\\b.txt\r\n2=..\\Dest2\\c."
        u"txt\r\n"
@@ -74,23 +90,27 @@ TEST(UninstallFileList, RecordEntriesConfinedToTheDestinationAndTheSetupsFolders
     uxl::TUXLIniFile record;
     record.LoadFromString(c.Record);
     uxl::TUXLStringList files;
-    TInstallerActionUninstallFiles::BuildFileList(record, u"C:\\Dest\\", roots, files);
+    TInstallerActionUninstallFiles::BuildFileList(record, u"C:\\Dest\\", files);
     EXPECT_EQ(Strings(files), c.Expected);
   }
 }
 
-// The run of the test setup; the destination holds an installation with
-// subfolders, backups, a portable profile and a hidden and a system folder.
+// The run of the test setup over a destination that holds an installation
+// among other things: its record (Record, as the product package of the run),
+// backups of the setup's and of the user's, a portable profile, folders the
+// installation never wrote to, a hidden and a system folder.
 class UninstallFiles : public testing::Test {
  protected:
   void SetUp() override {
-    for (const auto* file :
-         {u"Vesk.exe", u"Media\\Sample.wav", u"Docs\\Deep\\Page.txt", u"!Backup\\Old\\a.zip",
-          u"!Backup\\b.zip", u"Profile\\Vesk.ini", u"Skins9\\a.skin", u"Skins10\\b.skin", u"Hidden\\h.txt",
-          u"System\\Locked\\s.txt"}) {
+    for (const auto* file : {u"Vesk.exe", u"Media\\Sample.wav", u"Docs\\Deep\\Page.txt",
+                             u"!Backup\\Old\\a.zip", u"!Backup\\b.zip", u"!Backup\\mine.txt",
+                             u"!Backup\\z Before install 5.00 [2024.01.01 10-00-00].zip",
+                             u"Profile\\Vesk.ini", u"Skins9\\a.skin", u"Hidden\\h.txt",
+                             u"System\\Locked\\s.txt", u"Uninstall.exe", u"Uninstall.dat"}) {
       ASSERT_TRUE(uxl::ForceDirectories(uxl::ExtractFilePath(Dest / file)));
       vesk_test::WriteFileBytes(Dest / file, "x");
     }
+    ASSERT_TRUE(uxl::ForceDirectories(Dest / u"Empty\\"));
     ASSERT_TRUE(uxl::SetFileAttributes(Dest / u"Hidden", FILE_ATTRIBUTE_HIDDEN));
     ASSERT_TRUE(uxl::SetFileAttributes(Dest / u"System", FILE_ATTRIBUTE_SYSTEM));
   }
@@ -98,26 +118,46 @@ class UninstallFiles : public testing::Test {
     uxl::SetFileAttributes(Dest / u"System", FILE_ATTRIBUTE_NORMAL);
     Setup.reset();
   }
-  // Auto: an unattended run; otherwise the wizard's (no switches), moved to Dest.
-  void Make(bool automatic, std::u16string_view common) {
+  // Auto: an unattended run; otherwise the wizard's (no switches), moved to
+  // Dest. Record: "Uninstall.ini" of the run's product package.
+  void Make(bool automatic, std::u16string_view common, const std::u16string& record = u"") {
     Setup.reset();
+    const std::u16string package = Packages / u"Uninstall.dat";
+    uxl::TMemoryStream text;
+    uxl::TUXLIniFile ini;
+    ini.LoadFromString(record);
+    ini.SaveToStream(text, uxl::TEncoding::Unicode());
+    text.SetPosition(0);
+    TSetupPackageBuilder builder(SetupPackageKeySeed);
+    if (!record.empty()) builder.Add(text, u"Uninstall.ini");
+    builder.SaveToFile(package, 4);
+    const auto open = [package](const TLzmaProgress&) {
+      return std::make_unique<TSetupPackageReader>(package);
+    };
     if (automatic) {
-      Setup = std::make_unique<TInstaller>(u"/AUTO=\"" + Dest.Path() + u"\" /SILENT");
+      Setup = std::make_unique<TInstaller>(u"/AUTO=\"" + Dest.Path() + u"\" /SILENT", open);
     } else {
-      Setup = std::make_unique<TInstaller>(u"");
+      Setup = std::make_unique<TInstaller>(u"", open);
       Setup->SetDestPath(Dest.Path());
     }
     Setup->Resources().LoadLanguage(u"English.lng");
+    Setup->Resources().WaitForProduct();
     Setup->Settings().WriteSectionText(u"Common", common);
     ASSERT_EQ(Installer->DestPath(), Dest.Path());
   }
-  // The subfolders, deepest first, that every run removes when they are empty.
-  TUninstallFolderList Subfolders() const {
-    TUninstallFolderList list;
-    for (const auto* name : {u"!Backup\\Old\\", u"!Backup\\", u"Docs\\Deep\\", u"Docs\\", u"Hidden\\",
-                             u"Media\\", u"Profile\\", u"Skins9\\", u"Skins10\\"})
-      list.push_back({Dest / name, true});
-    return list;
+  // Every file left below Dest, relative, sorted; folders as "Name\".
+  std::vector<std::u16string> Left() const {
+    std::vector<std::u16string> left;
+    if (!uxl::DirectoryExists(Dest.Path())) return left;
+    uxl::TUXLStringList files;
+    uxl::TUXLSearch search(files);
+    search.SetFolder(Dest.Path());
+    search.Start(true);
+    for (int i = 0; i < files.Count(); ++i) left.push_back(files.Strings(i).substr(Dest.Path().size()));
+    for (const auto* folder : {u"Empty\\", u"Media\\", u"Docs\\", u"!Backup\\", u"Profile\\"})
+      if (uxl::DirectoryExists(Dest / folder)) left.push_back(folder);
+    std::sort(left.begin(), left.end());
+    return left;
   }
   // The profile folders of every account of the machine.
   static TUninstallFolderList Profiles() {
@@ -128,11 +168,11 @@ class UninstallFiles : public testing::Test {
     return list;
   }
 
-  ScratchDir Dest;
+  ScratchDir Dest, Packages;
   std::unique_ptr<TInstaller> Setup;
 };
 
-TEST_F(UninstallFiles, TheOptionsDecideWhichFoldersGoWithTheirContent) {
+TEST_F(UninstallFiles, TheContentChoiceTakesOnlyTheProductsContentFolders) {
   const struct {
     const char* Case;
     bool Automatic;
@@ -142,32 +182,26 @@ TEST_F(UninstallFiles, TheOptionsDecideWhichFoldersGoWithTheirContent) {
     bool Profiles;
   } cases[] = {
       {"wizard defaults", false, u"", nullptr, {}, false},
-      {"automatic run", true, u"", nullptr, {u"!Backup\\"}, false},
-      {"automatic run, backups kept", true, u"RemoveBackups=0\r\n", nullptr, {}, false},
-      {"content without backups", false, u"RemoveContent=1\r\n", nullptr, {u"Profile\\"}, false},
+      {"automatic run", true, u"", nullptr, {}, false},
+      {"content of a portable installation", false, u"RemoveContent=1\r\n", nullptr, {u"Profile\\"}, false},
+      // Never the destination with everything in it: files the user put there are not the product's.
       {"content and backups",
        false,
        u"RemoveContent=1\r\nRemoveBackups=1\r\n",
-       nullptr,
-       {u"!Backup\\", u""},
+       "[System]\r\nUserMode=0\r\n",
+       {u"Profile\\"},
        false},
       {"content of a per-user installation",
        true,
        u"RemoveContent=1\r\n",
        "[System]\r\nUserMode=1\r\n",
-       {u"!Backup\\", u""},
+       {},
        true},
       {"a per-user installation keeps its profiles by default",
        true,
        u"",
        "[System]\r\nUserMode=1\r\n",
-       {u"!Backup\\"},
-       false},
-      {"a portable installation has no profiles elsewhere",
-       false,
-       u"RemoveContent=1\r\n",
-       "[System]\r\nUserMode=0\r\n",
-       {u"Profile\\"},
+       {},
        false},
   };
   for (const auto& c : cases) {
@@ -177,7 +211,7 @@ TEST_F(UninstallFiles, TheOptionsDecideWhichFoldersGoWithTheirContent) {
     else
       uxl::DeleteFile(Dest / u"Vesk.ini");
     Make(c.Automatic, c.Common);
-    TUninstallFolderList expected = Subfolders();
+    TUninstallFolderList expected;
     for (const auto& folder : c.WithContent) expected.push_back({Dest / folder, false});
     if (c.Profiles) {
       const TUninstallFolderList profiles = Profiles();
@@ -185,116 +219,118 @@ TEST_F(UninstallFiles, TheOptionsDecideWhichFoldersGoWithTheirContent) {
       expected.insert(expected.end(), profiles.begin(), profiles.end());
     }
     TInstallerActionUninstallFiles action;
-    EXPECT_EQ(Describe(action.BuildFolderList()), Describe(expected));
+    EXPECT_EQ(Describe(action.ContentFolders()), Describe(expected));
   }
 }
 
-// What stays on the disk after the recorded files and the folders went.
-TEST_F(UninstallFiles, RemovalLeavesWhatTheOptionsKeep) {
-  const std::u16string profile = Profiles().front().Path;
+// What stays after a run: the record names the product's files, and however
+// it marks the folder (own or shared with other files), nothing it does not
+// prove the product's goes: of "!Backup\" only the setup's archive, folders
+// only when a removed file left them empty.
+TEST_F(UninstallFiles, OnlyWhatTheRecordProvesGoesWhateverItSaysOfTheFolder) {
+  const std::u16string record =
+      u"[Uninstall]\r\nCount=6\r\n0=Vesk.exe\r\n1=Media\\Sample.wav\r\n2=Docs\\Deep\\Page.txt\r\n"
+      u"3=Uninstall.exe\r\n4=vesk.EXE\r\n5=Uninstall.dat\r\n";
+  const std::vector<std::u16string> users = {
+      u"!Backup\\",     u"!Backup\\Old\\a.zip", u"!Backup\\b.zip",    u"!Backup\\mine.txt", u"Empty\\",
+      u"Hidden\\h.txt", u"Profile\\",           u"Profile\\Vesk.ini", u"Skins9\\a.skin"};
   const struct {
     const char* Case;
     bool Automatic;
     const char16_t* Common;
-    std::vector<const char16_t*> Remaining;
-    bool ProfileStays;
+    bool Shared;
+    std::vector<std::u16string> AlsoLeft;
   } cases[] = {
       {"wizard defaults",
        false,
        u"",
-       {u"!Backup\\Old\\a.zip", u"!Backup\\b.zip", u"Profile\\Vesk.ini", u"Vesk.ini"},
-       true},
-      {"automatic run", true, u"", {u"Profile\\Vesk.ini", u"Vesk.ini"}, true},
-      {"content without backups",
        false,
-       u"RemoveContent=1\r\n",
-       {u"!Backup\\Old\\a.zip", u"!Backup\\b.zip", u"Vesk.ini"},
-       false},
-      {"content and backups", true, u"RemoveContent=1\r\n", {}, false},
+       {u"!Backup\\z Before install 5.00 [2024.01.01 10-00-00].zip", u"Vesk.ini"}},
+      {"automatic run", true, u"", false, {u"Vesk.ini"}},
+      {"automatic run, shared folder", true, u"", true, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Case);
     SetUp();
     vesk_test::WriteFileBytes(Dest / u"Vesk.ini", "[System]\r\nUserMode=1\r\n");
-    ASSERT_TRUE(uxl::ForceDirectories(profile));
-    vesk_test::WriteFileBytes(profile + u"Vesk.ini", "x");
-    Make(c.Automatic, c.Common);
-
-    uxl::TUXLIniFile record;
-    // Hidden's file was not installed, System's is beyond reach: both folders stay.
-    record.LoadFromString(
-        u"[Uninstall]\r\nCount=6\r\n0=Vesk.exe\r\n1=Media\\Sample.wav\r\n2=Docs\\Deep\\Page.txt\r\n"
-        u"3=Skins9\\a.skin\r\n4=Skins10\\b.skin\r\n5=vesk.EXE\r\n");
-    uxl::TUXLStringList files;
-    TInstallerActionUninstallFiles action;
-    TInstallerActionUninstallFiles::BuildFileList(record, Dest.Path(), {}, files);
-    const TUninstallFolderList folders = action.BuildFolderList();
+    Make(c.Automatic, c.Common, record + (c.Shared ? u"SharedFolder=1\r\n" : u""));
     std::vector<int> progress;
+    TInstallerActionUninstallFiles action;
     action.SetOnProgress([&](TInstallerAction& sender) { progress.push_back(sender.Progress()); });
-    action.Remove(files, folders);
-
-    // The repeated entry is counted once: one step per file and per folder.
-    ASSERT_EQ(progress.size(), 5 + folders.size());
-    EXPECT_EQ(progress.front(), 100 / static_cast<int>(progress.size()));
+    action.Execute();
+    ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), 100);
 
-    uxl::TUXLStringList left;
-    if (uxl::DirectoryExists(Dest.Path())) {
-      uxl::TUXLSearch search(left);
-      search.SetFolder(Dest.Path());
-      search.Start(true);
-    }
-    std::vector<std::u16string> expected;
-    for (const auto* name : c.Remaining) expected.push_back(Dest / name);
-    // A hidden folder is one of ours; a system folder is never entered.
-    if (!c.Remaining.empty()) expected.push_back(Dest / u"Hidden\\h.txt");
-    EXPECT_TRUE(uxl::FileExists(Dest / u"System\\Locked\\s.txt"));
+    std::vector<std::u16string> expected = users;
+    expected.insert(expected.end(), c.AlsoLeft.begin(), c.AlsoLeft.end());
     std::sort(expected.begin(), expected.end());
-    std::vector<std::u16string> found = Strings(left);
-    std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, expected);
-    EXPECT_EQ(uxl::FileExists(profile + u"Vesk.ini"), c.ProfileStays);
-    uxl::DeleteFolder(profile, true);
+    EXPECT_EQ(Left(), expected);
+    // A system folder is never entered.
+    EXPECT_TRUE(uxl::FileExists(Dest / u"System\\Locked\\s.txt"));
     TearDown();
   }
 }
 
-// A per-user installation made into a folder of other files: with every
-// option on, only what the product made goes.
-TEST_F(UninstallFiles, ASharedFolderLosesOnlyTheProductsFiles) {
-  vesk_test::WriteFileBytes(Dest / u"Vesk.ini", "[System]\r\nUserMode=1\r\n");
-  vesk_test::WriteFileBytes(Dest / u"!Backup\\z Before install 5.00 [2024.01.01 10-00-00].zip", "PK");
-  const std::u16string profile = Profiles().front().Path;
-  ASSERT_TRUE(uxl::ForceDirectories(profile));
-  vesk_test::WriteFileBytes(profile + u"Vesk.ini", "x");
-  Make(false, u"RemoveContent=1\r\nRemoveBackups=1\r\n");
+// The user's files the installation replaced come back from the archive that
+// holds them, before the archive may go; one that cannot come back keeps its
+// archive and is named.
+TEST_F(UninstallFiles, ReplacedUserFilesComeBackBeforeTheirArchiveGoes) {
+  const std::u16string archive = Dest / u"!Backup\\z Before install 5.10 [2026.12.13 10-00-00].zip";
+  {
+    uxl::TUXLZipWriter zip(archive);
+    vesk_test::WriteFileBytes(Packages / u"notes", "the user's notes");
+    vesk_test::WriteFileBytes(Packages / u"player", "the user's own Vesk.exe");
+    zip.AddFile(u"Program\\My Notes.txt", Packages / u"notes");
+    zip.AddFile(u"Program\\Vesk.exe", Packages / u"player");
+    zip.Close();
+  }
+  const std::u16string record =
+      u"[Uninstall]\r\nCount=3\r\n0=Vesk.exe\r\n1=My Notes.txt\r\n2=Uninstall.exe\r\nSharedFolder=1\r\n"
+      u"[Replaced]\r\nCount=3\r\n0=Vesk.exe\r\n0.Archive=" +
+      uxl::ExtractFileName(archive) + u"\r\n0.Entry=Program\\Vesk.exe\r\n1=My Notes.txt\r\n1.Archive=" +
+      uxl::ExtractFileName(archive) +
+      u"\r\n1.Entry=Program\\My Notes.txt\r\n"
+      // Forged: outside the destination, and an archive elsewhere.
+      u"2=..\\Victim.txt\r\n2.Archive=" +
+      uxl::ExtractFileName(archive) + u"\r\n2.Entry=Program\\Vesk.exe\r\n";
+  vesk_test::WriteFileBytes(Dest / u"My Notes.txt", "the product's notes");
 
-  uxl::TUXLIniFile record;
-  record.LoadFromString(
-      u"[Uninstall]\r\nCount=3\r\n0=Vesk.exe\r\n1=Media\\Sample.wav\r\n2=Docs\\Deep\\Page.txt\r\n"
-      u"SharedFolder=1\r\n");
-  uxl::TUXLStringList files;
-  TInstallerActionUninstallFiles action;
-  TInstallerActionUninstallFiles::BuildFileList(record, Dest.Path(), {}, files);
-  action.Remove(files, action.BuildSharedFolderList(files));
+  Make(true, u"", record);
+  TInstallerActionUninstallFiles().Execute();
+  EXPECT_EQ(Text(Dest / u"Vesk.exe"), "the user's own Vesk.exe");
+  EXPECT_EQ(Text(Dest / u"My Notes.txt"), "the user's notes");
+  EXPECT_FALSE(uxl::FileExists(archive)) << "everything it held is back: the archive goes";
+  EXPECT_FALSE(uxl::FileExists(Dest.Path() + u"..\\Victim.txt"));
 
-  uxl::TUXLStringList left;
-  uxl::TUXLSearch search(left);
-  search.SetFolder(Dest.Path());
-  search.Start(true);
-  std::vector<std::u16string> found = Strings(left);
-  std::sort(found.begin(), found.end());
-  std::vector<std::u16string> expected;
-  // The user's: archives not named like the setup's, a "Profile" folder beside
-  // a per-user installation, folders the installation never wrote to.
-  for (const auto* name : {u"!Backup\\Old\\a.zip", u"!Backup\\b.zip", u"Profile\\Vesk.ini", u"Skins9\\a.skin",
-                           u"Skins10\\b.skin", u"Hidden\\h.txt"})
-    expected.push_back(Dest / name);
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(found, expected);
-  EXPECT_TRUE(uxl::FileExists(Dest / u"System\\Locked\\s.txt"));
-  EXPECT_FALSE(uxl::DirectoryExists(Dest / u"Docs\\")) << "emptied by the product's files: removed";
-  EXPECT_FALSE(uxl::DirectoryExists(profile)) << "the chosen user content of the product goes";
+  // The product's file cannot go (held): the user's cannot come back, so its archive stays.
+  SetUp();
+  {
+    uxl::TUXLZipWriter zip(archive);
+    zip.AddFile(u"Program\\My Notes.txt", Packages / u"notes");
+    zip.AddFile(u"Program\\Vesk.exe", Packages / u"player");
+    zip.Close();
+  }
+  Make(true, u"", record);
+  const std::u16string pending = vesk_test::PendingRenames();
+  vesk_test::WriteFileBytes(Dest / u"My Notes.txt", "the product's notes");
+  {
+    const uxl::win::UniqueFile held(::CreateFileW(uxl::win::W(Dest / u"My Notes.txt"), GENERIC_READ,
+                                                  FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    try {
+      TInstallerActionUninstallFiles().Execute();
+      FAIL() << "no error raised";
+    } catch (const EInstallerGeneralError& e) {
+      EXPECT_NE(e.Message().find(u"could not be put back:\r\n" + Dest / u"My Notes.txt"),
+                std::u16string::npos)
+          << uxl::text::ToUtf8(e.Message());
+      EXPECT_NE(e.Message().find(archive), std::u16string::npos);
+    }
+  }
+  vesk_test::RestorePendingRenames(pending);
+  EXPECT_TRUE(uxl::FileExists(archive));
+  EXPECT_TRUE(uxl::FileExists(Dest / u"Uninstall.exe")) << "to be run again";
+  EXPECT_EQ(Text(Dest / u"Vesk.exe"), "the user's own Vesk.exe");
 }
 
 TEST_F(UninstallFiles, WithoutARecordNothingIsDeleted) {

@@ -117,19 +117,23 @@ TEST_F(UpdateTasks, OnlyUninstallEntriesOfTheDestinationAreRemoved) {
   TInstallerApplicationRepository::Unregister(u"Vesk");
 }
 
-TEST_F(UpdateTasks, ShortcutsOfTheUserAndOfAllUsersGo) {
+// Links into the destination go, of the user and of all users; a folder of
+// the product's name keeps what is not the installation's (the user's notes,
+// a link to a copy elsewhere) and goes only when that leaves it empty.
+TEST_F(UpdateTasks, ShortcutsIntoTheDestinationGoAndNothingElse) {
   const int folders[] = {CSIDL_STARTMENU, CSIDL_COMMON_PROGRAMS, CSIDL_COMMON_STARTMENU};
   const int desktops[] = {CSIDL_DESKTOP, CSIDL_COMMON_DESKTOPDIRECTORY};
+  ScratchDir elsewhere;
+  vesk_test::WriteFileBytes(elsewhere / u"Vesk.exe", "another copy");
+  const auto link = [](const std::u16string& path, const std::u16string& target) {
+    ASSERT_TRUE(uxl::ForceDirectories(uxl::ExtractFilePath(path)));
+    ASSERT_TRUE(uxl::CreateShortcut(path, target));
+  };
   const auto makeShortcuts = [&](std::u16string_view name) {
-    for (const int csidl : desktops) {
-      ASSERT_TRUE(uxl::ForceDirectories(uxl::GetSpecialFolder(csidl)));
-      vesk_test::WriteFileBytes(uxl::GetSpecialFolder(csidl) + std::u16string(name) + u".lnk", "link");
-    }
-    for (const int csidl : folders) {
-      const std::u16string folder = uxl::GetSpecialFolder(csidl) + std::u16string(name) + u"\\Docs\\";
-      ASSERT_TRUE(uxl::ForceDirectories(folder));
-      vesk_test::WriteFileBytes(folder + u"ReadMe.lnk", "link");
-    }
+    for (const int csidl : desktops)
+      link(uxl::GetSpecialFolder(csidl) + std::u16string(name) + u".lnk", Dest + u"Vesk.exe");
+    for (const int csidl : folders)
+      link(uxl::GetSpecialFolder(csidl) + std::u16string(name) + u"\\Docs\\ReadMe.lnk", Dest + u"Vesk.exe");
   };
   const auto anyLeft = [&](std::u16string_view name) {
     bool left = false;
@@ -149,6 +153,7 @@ TEST_F(UpdateTasks, ShortcutsOfTheUserAndOfAllUsersGo) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.InstalledConfig);
     Make(c.InstalledConfig);
+    vesk_test::WriteFileBytes(Dest + u"Vesk.exe", "this copy");
     makeShortcuts(u"Vesk");
     makeShortcuts(u"Vesk3");
     TInstallerUpdateTaskRemoveShortcuts().Execute(nullptr);
@@ -157,6 +162,20 @@ TEST_F(UpdateTasks, ShortcutsOfTheUserAndOfAllUsersGo) {
     TInstallerUpdateTaskRemoveShortcuts::RemoveShortcuts(u"Vesk3");
     EXPECT_FALSE(anyLeft(u"Vesk3"));
   }
+
+  const std::u16string menu = uxl::GetSpecialFolder(CSIDL_COMMON_PROGRAMS) + u"Vesk\\";
+  const std::u16string desktop = uxl::GetSpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + u"Vesk.lnk";
+  link(menu + u"Vesk.lnk", Dest + u"Vesk.exe");
+  link(menu + u"Other copy.lnk", elsewhere / u"Vesk.exe");
+  link(desktop, elsewhere / u"Vesk.exe");
+  vesk_test::WriteFileBytes(menu + u"My tips.txt", "the user's");
+  TInstallerUpdateTaskRemoveShortcuts().Execute(nullptr);
+  EXPECT_FALSE(uxl::FileExists(menu + u"Vesk.lnk"));
+  EXPECT_TRUE(uxl::FileExists(menu + u"Other copy.lnk"));
+  EXPECT_TRUE(uxl::FileExists(menu + u"My tips.txt"));
+  EXPECT_TRUE(uxl::FileExists(desktop)) << "the link of a copy in another folder";
+  uxl::DeleteFolder(menu, true);
+  uxl::DeleteFile(desktop);
   // Nothing left to remove: no error.
   EXPECT_NO_THROW(TInstallerUpdateTaskRemoveShortcuts().Execute(nullptr));
 }
@@ -166,7 +185,7 @@ constexpr char16_t AppPathKey[] = u"Software\\Microsoft\\Windows\\CurrentVersion
 constexpr char16_t ProductKey[] = u"Software\\Vesk";
 
 // The real integration program undoes what it registered from a destination
-// with a blank in its path; the product's entry goes in any case.
+// with a blank in its path; the entry goes when it is this folder's.
 TEST_F(UpdateTasks, TheIntegrationProgramUnregistersAndTheEntryGoes) {
   Make();
   const std::u16string entry = u"VeskTest";  // the test product's name without its blank
@@ -178,12 +197,13 @@ TEST_F(UpdateTasks, TheIntegrationProgramUnregistersAndTheEntryGoes) {
                u"Vesk.AssocFile.MP3";
   };
 
-  // No program in the destination, entry of another folder: the entry still goes.
+  // No program in the destination, the entry of a copy in another folder:
+  // that copy keeps its entry.
   ScratchDir elsewhere;
   ASSERT_TRUE(TInstallerApplicationRepository::Register(u"Vesk Test", elsewhere / u"Uninstall.exe", u"5.10",
                                                         u"Vesk", u"https://vesk.test/"));
   EXPECT_NO_THROW(TInstallerUpdateTaskRemoveFromRegistry().Execute(nullptr));
-  EXPECT_FALSE(EntryExists(entry));
+  EXPECT_TRUE(EntryExists(entry));
 
   CopyFileOrRaise(SamplePath(VESK_SAMPLE_ELEVATOR_EXE), Dest + u"Elevator.exe");
   ASSERT_TRUE(RunAndWait(u"\"" + Dest + u"Elevator.exe\" /REG=L1 /REG=D1 /REG=R1 /REG=M1 /REG=R2"));

@@ -121,6 +121,31 @@ TEST(CommandLineHasSwitch, FirstMatchWinsAndValuesJoin) {
   EXPECT_FALSE(TUXLCommandLineProcessor::HasSwitch(u"", u"AUTO"));
 }
 
+TEST(CommandLineConflictingSwitch, ASwitchGivenTwiceMustRepeatItsValue) {
+  struct {
+    std::u16string Line;
+    bool Conflict;
+    std::u16string Name, First, Second;
+  } const cases[] = {
+      {u"/LANG=Russian /LANG=Klingon", true, u"LANG", u"Russian", u"Klingon"},
+      {u"/AUTO=\"C:\\A\" /SILENT /auto=C:\\B", true, u"AUTO", u"C:\\A", u"C:\\B"},
+      {u"/AUTO /AUTO=C:\\B", true, u"AUTO", u"", u"C:\\B"},
+      {u"/LANG=Russian /LANG=russian", false, {}, {}, {}},
+      {u"/SILENT /AUTO /SILENT", false, {}, {}, {}},
+      {u"free text /AUTO free", false, {}, {}, {}},
+      {u"", false, {}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.Line));
+    std::u16string name, first, second;
+    ASSERT_EQ(TUXLCommandLineProcessor::FindConflictingSwitch(c.Line, name, first, second), c.Conflict);
+    if (!c.Conflict) continue;
+    EXPECT_EQ(name, c.Name);
+    EXPECT_EQ(first, c.First);
+    EXPECT_EQ(second, c.Second);
+  }
+}
+
 TEST(CommandLineFormatSwitch, WrittenSwitchOverridesTheSameSwitchFurtherOn) {
   const std::u16string params = u"/PATH=\"D:\\Old\\\" /AUTO";
   const std::u16string withPath = TUXLCommandLineProcessor::FormatSwitch(u"PATH", u"C:\\New Dir\\", params);

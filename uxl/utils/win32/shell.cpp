@@ -1,7 +1,9 @@
 #include "uxl/utils/win32/shell.h"
 
+#include "uxl/sys/locale.h"
 #include "uxl/sys/long_path.h"
 #include "uxl/sys/win32/handles.h"
+#include "uxl/utils/path.h"
 #include "uxl/utils/win32/filesystem.h"
 
 #include <shellapi.h>
@@ -29,6 +31,61 @@ std::u16string GetSystemFolder() {
   wchar_t buffer[MAX_PATH] = {};
   const UINT n = ::GetSystemDirectoryW(buffer, MAX_PATH);
   return WithDelimiter(std::u16string(U(buffer, n < MAX_PATH ? n : 0)));
+}
+
+bool IsShellFolder(std::u16string_view folder) {
+  const std::u16string path = WithDelimiter(std::u16string(folder));
+  if (path.size() <= 3) return true;
+  static constexpr int Known[] = {
+      CSIDL_DESKTOPDIRECTORY,
+      CSIDL_COMMON_DESKTOPDIRECTORY,
+      CSIDL_STARTMENU,
+      CSIDL_COMMON_STARTMENU,
+      CSIDL_PROGRAMS,
+      CSIDL_COMMON_PROGRAMS,
+      CSIDL_STARTUP,
+      CSIDL_COMMON_STARTUP,
+      CSIDL_ALTSTARTUP,
+      CSIDL_COMMON_ALTSTARTUP,
+      CSIDL_PROFILE,
+      CSIDL_PERSONAL,
+      CSIDL_COMMON_DOCUMENTS,
+      CSIDL_MYMUSIC,
+      CSIDL_COMMON_MUSIC,
+      CSIDL_MYPICTURES,
+      CSIDL_COMMON_PICTURES,
+      CSIDL_MYVIDEO,
+      CSIDL_COMMON_VIDEO,
+      CSIDL_APPDATA,
+      CSIDL_LOCAL_APPDATA,
+      CSIDL_COMMON_APPDATA,
+      CSIDL_FAVORITES,
+      CSIDL_COMMON_FAVORITES,
+      CSIDL_SENDTO,
+      CSIDL_TEMPLATES,
+      CSIDL_COMMON_TEMPLATES,
+      CSIDL_NETHOOD,
+      CSIDL_PRINTHOOD,
+      CSIDL_RECENT,
+      CSIDL_FONTS,
+      CSIDL_PROGRAM_FILES,
+      CSIDL_PROGRAM_FILESX86,
+      CSIDL_PROGRAM_FILES_COMMON,
+      CSIDL_PROGRAM_FILES_COMMONX86,
+      CSIDL_WINDOWS,
+      CSIDL_SYSTEM,
+      CSIDL_ADMINTOOLS,
+      CSIDL_COMMON_ADMINTOOLS,
+  };
+  for (const int csidl : Known) {
+    wchar_t buffer[MAX_PATH] = {};
+    if (FAILED(::SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer)) || !buffer[0])
+      continue;
+    if (sys::SameText(WithDelimiter(std::u16string(U(buffer))), path)) return true;
+  }
+  // The folder that holds the profiles of every user.
+  const std::u16string profile = GetSpecialFolder(CSIDL_PROFILE);
+  return sys::SameText(ExtractFilePath(profile.substr(0, profile.size() - 1)), path);
 }
 
 static win::ComPtr<IShellLinkW> NewShellLink() {

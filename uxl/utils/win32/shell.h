@@ -11,6 +11,11 @@ namespace uxl {
 // temporary folder when the shell cannot resolve it.
 std::u16string GetSpecialFolder(int csidl);
 std::u16string GetSystemFolder();
+// Whether Folder is one of the shell's known folders (desktops, start menus
+// and their programs and startup folders, profiles, documents, application
+// data, program files, Windows), of the user or of all users, or a drive's
+// root: folders that are never any program's to remove.
+bool IsShellFolder(std::u16string_view folder);
 
 // A link at LinkPath to the existing file Target (only the target is set).
 bool CreateShortcut(std::u16string_view linkPath, std::u16string_view target);
