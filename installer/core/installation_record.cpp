@@ -55,6 +55,20 @@ void SetSharedFolderRecord(uxl::TUXLIniFile& record, bool shared) {
     record.DeleteKey(RecordSection, SharedKey);
 }
 
+namespace {
+// The installer's own section of the choices: no action reads it.
+constexpr std::u16string_view InstallerSection = u"Installer";
+constexpr std::u16string_view LanguageKey = u"Language";
+}  // namespace
+
+void SetInstallLanguage(uxl::TUXLIniFile& settings, std::u16string_view languageFile) {
+  settings.WriteString(InstallerSection, LanguageKey, languageFile);
+}
+
+std::u16string InstallLanguage(uxl::TUXLIniFile& record) {
+  return record.ReadString(InstallerSection, LanguageKey, u"");
+}
+
 void AddRecordEntry(uxl::TUXLIniFile& record, std::u16string_view destPath, std::u16string_view path) {
   // Relative below the destination, so that the record stays true for
   // whatever folder the uninstaller is later told to clean.
