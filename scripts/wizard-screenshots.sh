@@ -3,8 +3,9 @@
 # dark scheme at 100 % and 150 %, from the built VeskSetup.exe under the build
 # tree's Xvfb: the language window, Welcome, License, Setup, Integration and
 # Ready to Install for each; Addons (a Russian run) at 100 %; one install
-# (Installing, Finished) and its uninstall through the wizard (the language
-# window, the removal choices, the end) in the light scheme at 100 %.
+# (Installing, Finished) and its uninstall through the wizard (the removal
+# choices, the end) in the light scheme at 100 %; the Setup page also with a
+# folder it refuses.
 # Run ./scripts/build.sh first. Usage: wizard-screenshots.sh [BUILD_DIR]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -57,7 +58,15 @@ for scheme in light dark; do
     keys Return
     windows 1
     keys alt+n
+    # The space line waits for the product's size: a moment after the page shows.
     shot "wizard-setup-$name"
+    # A folder on no drive: Next greys and the page says why.
+    keys Home shift+End Delete
+    xdotool type --delay 60 'Q:\Vesk'
+    shot "wizard-setup-refused-$name"
+    keys Home shift+End Delete
+    xdotool type --delay 30 'C:\Program Files\Vesk\'
+    sleep 1
     keys alt+n
     shot "wizard-integration-$name"
     keys alt+n
@@ -71,9 +80,9 @@ for scheme in light dark; do
       # Untick the player before Finish: nothing is started.
       keys alt+s Return
       wait "$pid" || true
-      # The uninstaller asks from its copy in the temporary folder.
+      # The uninstaller (its copy in the temporary folder) speaks the
+      # installation's language without asking.
       "$VESK_WINE64" "C:\\Program Files\\Vesk\\Uninstall.exe" >/dev/null 2>&1 || true
-      language "uninstall-language-light-100"
       form >/dev/null
       shot wizard-uninstall-light-100
       keys Return

@@ -14,9 +14,11 @@
 #include "uxl/sys/process.h"
 #include "uxl/text/encoding.h"
 #include "uxl/text/memory_stream.h"
+#include "uxl/text/text_utils.h"
 #include "uxl/utils/path.h"
 #include "uxl/utils/win32/filesystem.h"
 
+#include <chrono>
 #include <string>
 
 namespace installer {
@@ -34,8 +36,17 @@ void TInstallerActionExtract::Execute() {
   }
 
   const size_t count = files.size();
+  // The file being written is named, a few times a second at most: each
+  // line waits for the window, and a product has thousands of files.
+  const std::u16string copying = GetText(u"A4File");
+  auto named = std::chrono::steady_clock::now() - std::chrono::seconds(1);
   for (size_t i = 0; i < count; ++i) {
     SetProgress(static_cast<int>(static_cast<double>(i + 1) * 100.0 / static_cast<double>(count)));
+    const auto now = std::chrono::steady_clock::now();
+    if (!copying.empty() && now - named >= std::chrono::milliseconds(100)) {
+      named = now;
+      ShowStatus(uxl::ReplaceText(copying, u"%1", files[i]->TargetName(), false));
+    }
     ExtractFile(*files[i]);
   }
 

@@ -93,6 +93,20 @@ bool HasRecordList(uxl::TUXLIniFile& record) {
   return record.ExistsKey(RecordSection, CountKey);
 }
 
+namespace {
+// The installer's own section of the choices: no action reads it.
+constexpr std::u16string_view InstallerSection = u"Installer";
+constexpr std::u16string_view LanguageKey = u"Language";
+}  // namespace
+
+void SetInstallLanguage(uxl::TUXLIniFile& settings, std::u16string_view languageFile) {
+  settings.WriteString(InstallerSection, LanguageKey, languageFile);
+}
+
+std::u16string InstallLanguage(uxl::TUXLIniFile& record) {
+  return record.ReadString(InstallerSection, LanguageKey, u"");
+}
+
 void AddRecordEntry(uxl::TUXLIniFile& record, std::u16string_view destPath, std::u16string_view path) {
   const int32_t n = record.ReadInteger(RecordSection, CountKey, 0);
   record.WriteString(RecordSection, uxl::IntToStr(n), RecordPath(destPath, path));

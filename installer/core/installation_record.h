@@ -65,6 +65,11 @@ void SetRecordProduct(uxl::TUXLIniFile& record, std::u16string_view productName)
 
 // Whether the record has its list of files: a record without it proves nothing.
 bool HasRecordList(uxl::TUXLIniFile& record);
+// The language file ("Russian.lng") the installation was made in. It is
+// kept with the user's choices (Settings), which the record copies, so that
+// the uninstaller speaks it without asking; empty when the record has none.
+void SetInstallLanguage(uxl::TUXLIniFile& settings, std::u16string_view languageFile);
+std::u16string InstallLanguage(uxl::TUXLIniFile& record);
 
 // Appends Path to the record: relative when it lies below DestPath.
 void AddRecordEntry(uxl::TUXLIniFile& record, std::u16string_view destPath, std::u16string_view path);

@@ -99,12 +99,11 @@ void TInstaller::ParseCommandLine(std::u16string_view commandLine) {
     return;
   }
   Options_ = OptionBit(ioAuto);
+  // A relative folder is taken from the starting folder, as the
+  // administrator who wrote the command meant; whether the folder can be the
+  // destination is decided with the texts loaded (RunSetup), and Start
+  // refuses a folder that is not full all the same.
   SetDestPath(destination.empty() ? ProductInfo_->GetDefaultPath() : destination);
-  // Refused before anything is written: a folder named relative to nothing
-  // firm, or one the system would read differently from how it is written.
-  if (!uxl::IsFullFolderPath(DestPath_))
-    throw EInstallerInstallError(u"The destination folder \"" + destination +
-                                 u"\" is not a full local or network path");
   if (has(u"NOBACKUP")) Options_ |= OptionBit(ioNoBackup);
   if (has(u"RUN")) Options_ |= OptionBit(ioRun);
   if (has(u"UPDATE")) {

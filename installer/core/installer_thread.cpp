@@ -44,6 +44,13 @@ std::u16string FormatRunError(std::u16string_view message, std::u16string_view s
   return text;
 }
 
+void ReportRunError(std::u16string_view message, std::u16string_view stackTrace) {
+  // The user reads what failed; where in the program it failed is for
+  // whoever reads the log.
+  LogLine(u"Error: " + FormatRunError(message, stackTrace));
+  Installer->AddError(message);
+}
+
 void TInstallerThread::Execute() {
   bool failed = false;
   bool cancelled = false;
@@ -68,15 +75,15 @@ void TInstallerThread::Execute() {
     }
   } catch (const uxl::Exception& e) {
     failed = true;
-    Installer->AddError(FormatRunError(e.Message(), e.StackTrace()));
+    ReportRunError(e.Message(), e.StackTrace());
   } catch (const std::exception& e) {
     failed = true;
     // Errors of the runtime (allocation, ...) carry no stack of their own.
-    Installer->AddError(FormatRunError(uxl::text::FromUtf8(e.what()), u""));
+    ReportRunError(uxl::text::FromUtf8(e.what()), u"");
   } catch (...) {
     failed = true;
     // Whatever it was, the run failed and must not be reported as finished well.
-    Installer->AddError(FormatRunError(u"Unknown error", u""));
+    ReportRunError(u"Unknown error", u"");
   }
   Finish(failed || cancelled);
   // A cancel that came while the last action ran found nothing left to stop:
@@ -105,9 +112,9 @@ void TInstallerThread::Finish(bool failed) {
       Installer->AddError(report);
     }
   } catch (const uxl::Exception& e) {
-    Installer->AddError(FormatRunError(e.Message(), e.StackTrace()));
+    ReportRunError(e.Message(), e.StackTrace());
   } catch (const std::exception& e) {
-    Installer->AddError(FormatRunError(uxl::text::FromUtf8(e.what()), u""));
+    ReportRunError(uxl::text::FromUtf8(e.what()), u"");
   }
 }
 

@@ -41,7 +41,10 @@ class TInstallerThread : public uxl::TUXLThread {
   std::mutex Lock_;
 };
 
-// The text of a failed run: message, a line of 20 "-", the call stack, a line of 20 "-".
+// The log's text of a failed run: message, a line of 20 "-", the call stack, a line of 20 "-".
 std::u16string FormatRunError(std::u16string_view message, std::u16string_view stackTrace);
+// A failed run's error: the message becomes the run's error entry, which the
+// user sees; the message with its call stack goes to the log only.
+void ReportRunError(std::u16string_view message, std::u16string_view stackTrace);
 
 }  // namespace installer

@@ -1,7 +1,9 @@
 #include "installer/core/program_entry.h"
 
+#include "installer/core/destination_facts.h"
 #include "installer/core/errors.h"
 #include "installer/core/file_helpers.h"
+#include "installer/core/installation_record.h"
 #include "installer/core/installer.h"
 #include "installer/core/language_choice.h"
 #include "installer/core/product_info.h"
@@ -14,6 +16,7 @@
 #include "installer/core/usage.h"
 #include "installer/ui/installer_form.h"
 #include "installer/ui/language_dialog.h"
+#include "uxl/fileformats/ini_file.h"
 #include "uxl/fileformats/string_list.h"
 #include "uxl/sys/locale.h"
 #include "uxl/text/text_utils.h"
@@ -95,6 +98,42 @@ int SucceededExitCode() {
   if (!FilesAwaitRestart()) return ecSuccess;
   LogLine(u"Files will be removed or replaced when Windows restarts: restart required");
   return ecRestartRequired;
+// The language file of the installation being removed, when its record
+// names one this setup carries; empty otherwise (then the user is asked).
+std::u16string RecordedLanguageFile(TInstaller& installer) {
+  try {
+    uxl::TUXLIniFile record;
+    record.LoadFromStream(*installer.Resources().OpenFile(RecordFileName));
+    const std::u16string file = InstallLanguage(record);
+    const uxl::TUXLStringList& languages = installer.Resources().Languages();
+    for (int i = 0; i < languages.Count(); ++i)
+      if (uxl::sys::SameText(languages.Strings(i), file)) return languages.Strings(i);
+  } catch (const uxl::Exception&) {
+    // An unreadable record is the uninstall's to report; the user picks the language.
+  }
+  return {};
+}
+
+// An automatic run takes its folder from the command line: the same rule as
+// the wizard's field refuses it before anything is touched, with the
+// sentence the wizard would show. The product's size is known once its
+// package has been unpacked; false when that failed (and was reported).
+bool RefuseUnusableDestination(TInstaller& installer) {
+  TInstallerResources& resources = installer.Resources();
+  try {
+    resources.WaitForProduct();
+  } catch (...) {
+    // Reported below, as every run reports it.
+  }
+  if (installer.ReportProductFailure()) return false;
+  const std::u16string& folder = installer.DestPath();
+  const TDestinationProblem problem = DestinationProblem(folder, SystemDestinationFacts(resources));
+  if (problem == TDestinationProblem::None) return true;
+  LogLine(u"Destination refused: " + std::u16string(DestinationProblemKey(problem)));
+  const std::u16string refused = uxl::ReplaceText(resources.GetText(u"PageSetup", u"DestRefused"), u"%1",
+                                                  uxl::ExtractFileDir(folder), false);
+  throw EInstallerRefusedError(refused + u"\r\n" + DestinationProblemText(resources, problem, folder),
+                               ecFailed);
 }
 
 // The wizard as the main window until it closes; its end starts the
@@ -197,13 +236,19 @@ int RunSequence(const std::u16string& commandLine, const TSetupSystem& system) {
     }
   }
 
+  // The uninstaller speaks the language the installation was made in.
+  if (languageFile.empty() && installer.Mode() == imUninstall) languageFile = RecordedLanguageFile(installer);
   if (languageFile.empty())
     installer.Resources().LoadLanguage(&TInstallerLanguageDialog::SelectLanguageFile);
   else
     installer.Resources().LoadLanguage(languageFile);
   LogLine(u"Language: " + installer.Resources().LanguageName());
+  if (installer.Mode() == imInstall)
+    SetInstallLanguage(installer.Settings(), installer.Resources().LanguageName() + u".lng");
   // The product package may have failed while the language was chosen.
   if (installer.ReportProductFailure()) return ecFailed;
+  if (installer.Mode() == imInstall && installer.HasOption(ioAuto) && !RefuseUnusableDestination(installer))
+    return ecFailed;
 
   if (!installer.HasOption(ioSilent)) return RunWizard(installer);
 

@@ -23,9 +23,15 @@ void TInstallerActionCloseApplications::Execute() {
   ShowStatus(GetText(u"A8"));
   // A program that refuses or ignores the request would keep this loop going
   // for ever; only the user's cancel ends it early (a silent run has none).
-  for (;;) {
+  for (int round = 0;; ++round) {
     const bool found = AskToClose();
-    if (::WaitForSingleObject(Cancelled_.get(), PauseMs) == WAIT_OBJECT_0) return;
+    // The pause is most of the step's time: its bar fills over the first
+    // one, short of the end, which comes when the step does.
+    constexpr unsigned slices = 10;
+    for (unsigned slice = 1; slice <= slices; ++slice) {
+      if (::WaitForSingleObject(Cancelled_.get(), PauseMs / slices) == WAIT_OBJECT_0) return;
+      if (round == 0) SetProgress(static_cast<int>(slice * 90 / slices));
+    }
     if (!found) return;
   }
 }

@@ -121,17 +121,24 @@ void TInstallerActionPrepare::PopulateSummary(TInstallerSummaryBuilder& builder)
   builder.SetGroup(SetupSection, u"LB1");
   builder.AddItem(Installer->DestPath());
   builder.SetGroup(SetupSection, u"Title");
+  // What happens to the folder, with both versions where there are two.
   const bool update = Installer->HasOption(ioUpdate);
   const bool portable = Installer->HasOption(ioPortable);
-  builder.AddItem(SetupSection, update ? u"CB1" : portable ? u"CB3" : u"CB2");
-  if (!Installer->HasOption(ioNoBackup)) builder.AddItem(SetupSection, u"CB4");
-  // The same condition as the setup page's warning that an installation will be replaced.
+  const int32_t installed = ProductInfo().GetInstalledVersion();
+  const std::u16string_view change = update                                      ? u"Update"
+                                     : installed < 1                             ? u"Fresh"
+                                     : installed == ProductInfo().GetVersionId() ? u"Reinstall"
+                                                                                 : u"Replace";
+  std::u16string line = Resources().GetText(u"PageReadyToInstall", change);
+  line = uxl::ReplaceText(line, u"%1", ProductInfo().GetInstalledVersionText(), false);
+  builder.AddItem(uxl::ReplaceText(line, u"%2", VersionIdText(ProductInfo().GetVersionId()), false));
+  builder.AddItem(SetupSection, portable ? u"CB3" : u"CB2");
+  // A backup is made only of an installation being updated.
+  if (update && !Installer->HasOption(ioNoBackup)) builder.AddItem(SetupSection, u"CB4");
+  // An installation elsewhere stays as it is: the setup page's warning.
   std::u16string found;
-  if (!update && (ProductInfo().GetInstalledVersion() >= 1 ||
-                  (!portable && TProductInfoVesk::FindInstallation(found)))) {
-    builder.SetGroup(SetupSection, u"Title");
+  if (!update && installed < 1 && !portable && TProductInfoVesk::FindInstallation(found))
     builder.AddItem(SetupSection, u"W3");
-  }
 }
 
 void TInstallerActionPrepare::Execute() {

@@ -28,6 +28,22 @@ bool TInstallerPageCustomFinish::ShowsErrors() const noexcept {
 void TInstallerPageCustomFinish::Prepare() {
   const uxl::TUXLStringList& errors = Installer->Errors();
   Errors_->SetVisible(errors.Count() > 0);
+  // The page says what happened: installed, updated, or (after an error or
+  // a cancel) not done; its window text is what a screen reader announces.
+  std::u16string_view prefix;
+  if (errors.Count() > 0)
+    prefix = u"E";
+  else if (Installer->Mode() == imInstall && Installer->HasOption(ioUpdate))
+    prefix = u"U";
+  if (!prefix.empty()) {
+    const std::u16string description = Text(std::u16string(prefix) + u"Description");
+    if (!description.empty()) Description = description;
+    SetCaption(Title + u": " + Description);
+  }
+  if (prefix == u"U") {
+    HeadingLabel->SetCaption(Text(u"U1"));
+    BodyLabel->SetCaption(Text(u"U2"));
+  }
   if (errors.Count() == 0) return;
   HeadingLabel->SetFontColor(0x0000FF);
   HeadingLabel->SetCaption(Text(u"E1"));
@@ -59,6 +75,18 @@ void TInstallerPageFinish::Prepare() {
     ActionBoxes_[i]->SetVisible(!ShowsErrors());
   }
   SaveActions();
+}
+
+void TInstallerPageUninstallFinish::Prepare() {
+  TInstallerPageCustomFinish::Prepare();
+  if (ShowsErrors()) return;
+  // The user's choices on the first page of the removal decide what stays.
+  std::u16string body = Text(u"L2");
+  if (!Installer->Settings().ReadBool(u"Common", u"RemoveBackups", false))
+    body += u"\r\n\r\n" + Text(u"KeptBackups");
+  if (!Installer->Settings().ReadBool(u"Common", u"RemoveContent", false))
+    body += u"\r\n\r\n" + Text(u"KeptContent");
+  BodyLabel->SetCaption(body);
 }
 
 void TInstallerPageFinish::SaveActions() {

@@ -46,6 +46,8 @@ class TInstallerPageFinish : public TInstallerPageCustomFinish {
 class TInstallerPageUninstallFinish : public TInstallerPageCustomFinish {
  public:
   static constexpr std::u16string_view ClassName = u"TInstallerPageUninstallFinish";
+  // After a removal that went well, also what stayed behind and where.
+  void Prepare() override;
 };
 
 }  // namespace installer

@@ -4,6 +4,7 @@
 
 #include "installer/core/notify.h"
 #include "installer/ui/page.h"
+#include "uxl/ui/taskbar_progress.h"
 
 namespace uxl {
 class TUXLProgressBar;
@@ -30,6 +31,7 @@ class TInstallerPageInstall : public TInstallerPage, public IInstallerNotify {
   uxl::TUXLLabel* Status_ = nullptr;
   uxl::TUXLProgressBar* ActionBar_ = nullptr;
   uxl::TUXLProgressBar* OverallBar_ = nullptr;
+  uxl::TUXLTaskbarProgress Taskbar_;
   bool Finished_ = false;
 };
 

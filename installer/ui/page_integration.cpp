@@ -29,7 +29,7 @@ void TInstallerPageIntegration::CreateControls() {
   Boxes_[1] = &CreateCheckBox({60, 90, 540, 16}, u"CB2", save);
   CreateHeadingLabel({40, 120, 540, 20}, u"LB2");
   Boxes_[3] = &CreateCheckBox({60, 160, 540, 16}, u"CB4", save);
-  CreateLabel({79, 180, 540, 48}, u"CB4Hint", true).SetEnabled(false);
+  CreateLabel({79, 180, 540, 48}, u"CB4Hint", true).SetSecondary(true);
   Boxes_[2] = &CreateCheckBox({60, 230, 540, 16}, u"CB3", save);
   Boxes_[4] = &CreateCheckBox({60, 250, 540, 16}, u"CB5", save);
 }

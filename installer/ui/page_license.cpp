@@ -22,6 +22,8 @@ bool TInstallerPageLicense::CanGoNext() {
 }
 
 void TInstallerPageLicense::Prepare() {
+  // Named after the page; the licence is its value, not its name.
+  Viewer_->Viewer().SetAccessibleName(Title);
   // A missing licence leaves the viewer empty; the box still works.
   const std::unique_ptr<uxl::TStream> stream = Installer->Resources().GetLicenseStream();
   if (stream)

@@ -25,6 +25,8 @@ void TInstallerPageReadyToInstall::CreateControls() {
 }
 
 void TInstallerPageReadyToInstall::Prepare() {
+  // Named after the page; the summary is its value, not its name.
+  Summary_->Viewer().SetAccessibleName(Title);
   Summary_->Viewer().SetText(BuildSummary());
 }
 

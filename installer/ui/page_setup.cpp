@@ -1,9 +1,11 @@
 #include "installer/ui/page_setup.h"
 
+#include "installer/core/destination_facts.h"
 #include "installer/core/installer.h"
 #include "installer/core/resources.h"
 #include "installer/product/product_info_vesk.h"
 #include "uxl/sys/locale.h"
+#include "uxl/text/text_utils.h"
 #include "uxl/ui/button.h"
 #include "uxl/ui/edit.h"
 #include "uxl/ui/folder_browser.h"
@@ -30,9 +32,22 @@ std::optional<std::u16string> KindSwitchDestPath(const TKindSwitch& change) {
   return std::nullopt;
 }
 
+namespace {
+
+// Timers of the page's window.
+constexpr UINT_PTR DecideTimer = 1;  // the pause after the last keystroke
+constexpr UINT_PTR SpaceTimer = 2;   // the product's size is not known yet
+constexpr UINT TypingPauseMs = 300;
+constexpr UINT SpaceRetryMs = 500;
+
+}  // namespace
+
 std::vector<std::u16string_view> SetupWarnings(const TSetupState& state) {
   std::vector<std::u16string_view> keys;
+  if (state.Problem != TDestinationProblem::None) return {DestinationProblemKey(state.Problem)};
   if (state.Update) keys.push_back(u"W1");
+  if (state.Reinstall) keys.push_back(u"W5");
+  if (state.OtherVersionHere) keys.push_back(u"W6");
   if (state.OtherInstallation) keys.push_back(u"W3");
   if (state.SharedFolder) keys.push_back(u"W4");
   return keys;
@@ -54,9 +69,12 @@ void TInstallerPageSetup::CreateControls() {
   Portable_ = &CreateRadioButton({60, 190, 540, 16}, u"CB3", [this] { KindClicked(); });
   // The two kinds are one group: the arrow keys move between them.
   Portable_->SetGroupStart(true);
-  auto& hint = CreateLabel({79, 212, 500, 48}, u"CB3Hint", true);
-  hint.SetEnabled(false);
+  CreateLabel({79, 212, 500, 48}, u"CB3Hint", true).SetSecondary(true);
   Normal_ = &CreateRadioButton({60, 248, 540, 16}, u"CB2", [this] { KindClicked(); });
+  // The space line stays at the bottom, under the warnings.
+  Space_ = &CreateLabel({0, 0, 540, 16}, u"", false);
+  Space_->SetAutoSize(true);
+  Space_->SetAlign(uxl::TAlign::Bottom, {0, 4, 0, 0});
   // Only the warnings are docked: along the bottom, inside the page's margins.
   SetAlignPadding({40, 20, 40, 20});
 }
@@ -67,8 +85,26 @@ void TInstallerPageSetup::Localize() {
 }
 
 bool TInstallerPageSetup::CanGoNext() {
-  // A relative or emptied path is no destination yet.
+  if (Deciding_ || Problem_ != TDestinationProblem::None) return false;
   return !Installer->DestPath().empty() && uxl::IsFullFolderPath(Installer->DestPath());
+}
+
+LRESULT TInstallerPageSetup::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_TIMER && (wParam == DecideTimer || wParam == SpaceTimer)) {
+    ::KillTimer(Handle(), wParam);
+    if (wParam == DecideTimer)
+      DecideTypedPath();
+    else if (!Deciding_)
+      UpdatePage();
+    return 0;
+  }
+  return TInstallerPage::WindowProc(message, wParam, lParam);
+}
+
+const TDestinationFacts& TInstallerPageSetup::Facts() {
+  if (!Facts_) Facts_ = SystemDestinationFacts(Installer->Resources());
+  Facts_->RequiredBytes = RequiredProductBytes(Installer->Resources());
+  return *Facts_;
 }
 
 void TInstallerPageSetup::Prepare() {
@@ -81,17 +117,20 @@ void TInstallerPageSetup::Shown() {
 
 bool TInstallerPageSetup::OtherInstallation() {
   if (Installer->HasOption(ioUpdate)) return false;
-  if (Installer->ProductInfo().GetInstalledVersion() >= 1) return true;
+  // The one at the destination has its own warning.
+  if (Installer->ProductInfo().GetInstalledVersion() >= 1) return false;
   if (Installer->HasOption(ioPortable)) return false;
   std::u16string path;
   return TProductInfoVesk::FindInstallation(path);
 }
 
 void TInstallerPageSetup::UpdatePage() {
-  Changed();
   TInstallerProductInfo& product = Installer->ProductInfo();
   const bool update = Installer->HasOption(ioUpdate);
   if (!PathTyping_) PathEdit_->SetText(Installer->DestPath());
+  const TDestinationFacts& facts = Facts();
+  if (!Deciding_) Problem_ = DestinationProblem(PathEdit_->Text(), facts);
+  Changed();
   Update_->SetChecked(update);
   Update_->SetVisible(product.CanUpdate());
   Backup_->SetChecked(!Installer->HasOption(ioNoBackup));
@@ -105,22 +144,69 @@ void TInstallerPageSetup::UpdatePage() {
 
   for (uxl::TUXLValidationLabelControl* warning : Warnings_) Remove(*warning);
   Warnings_.clear();
-  const auto keys = SetupWarnings({update, OtherInstallation(), !update && product.IsDestShared()});
+  const int32_t installed = product.GetInstalledVersion();
+  const bool here = !update && installed >= 1;
+  const bool reinstall = here && installed == product.GetVersionId();
+  const auto keys = SetupWarnings({update, OtherInstallation(), !update && product.IsDestShared(), reinstall,
+                                   here && !reinstall, Problem_});
   for (const auto key : keys) {
     auto& warning = CreateControl<uxl::TUXLValidationLabelControl>({0, 0, 540, 16}, u"");
     warning.SetFont(8, true);
-    warning.SetCaption(Text(key));
+    warning.SetCaption(WarningText(key));
     warning.SetAlign(uxl::TAlign::Bottom, {0, 4, 0, 0});
     Warnings_.push_back(&warning);
   }
+  UpdateSpace(facts);
   Realign();
 }
 
+std::u16string TInstallerPageSetup::WarningText(std::u16string_view key) {
+  if (key.starts_with(u"Dest"))
+    return DestinationProblemText(Installer->Resources(), Problem_, PathEdit_->Text());
+  TInstallerProductInfo& product = Installer->ProductInfo();
+  std::u16string text = Text(key);
+  text = uxl::ReplaceText(text, u"%1", product.GetInstalledVersionText(), false);
+  return uxl::ReplaceText(text, u"%2", VersionIdText(product.GetVersionId()), false);
+}
+
+void TInstallerPageSetup::UpdateSpace(const TDestinationFacts& facts) {
+  // What the product takes and what the drive of the folder typed has free.
+  const std::u16string folder = PathEdit_->Text();
+  const bool known = Problem_ == TDestinationProblem::None || Problem_ == TDestinationProblem::NotEnoughSpace;
+  const std::optional<uint64_t> free = known ? FreeBytesFor(folder) : std::nullopt;
+  std::u16string text;
+  if (free) {
+    text = Text(facts.RequiredBytes > 0 ? u"Space" : u"SpaceFree");
+    text = uxl::ReplaceText(text, u"%1", uxl::ExtractFileDrive(uxl::IncludeTrailingPathDelimiter(folder)),
+                            false);
+    text = uxl::ReplaceText(text, u"%2", FormatByteSize(facts.RequiredBytes), false);
+    text = uxl::ReplaceText(text, u"%3", FormatByteSize(*free), false);
+  }
+  Space_->SetCaption(text);
+  Space_->SetVisible(!text.empty());
+  // The product's size comes once its package is unpacked.
+  if (facts.RequiredBytes == 0 && !Installer->Resources().ProductDone())
+    ::SetTimer(Handle(), SpaceTimer, SpaceRetryMs, nullptr);
+}
+
 void TInstallerPageSetup::PathEdited() {
-  // The edit keeps what the user typed; only the destination follows it.
+  // Each keystroke only restarts the pause; Next waits for the decision.
+  Deciding_ = true;
+  ::SetTimer(Handle(), DecideTimer, TypingPauseMs, nullptr);
+  Changed();
+}
+
+void TInstallerPageSetup::DecideTypedPath() {
+  // The edit keeps what the user typed; only the destination follows it,
+  // and only to a folder the rule accepts.
+  Deciding_ = false;
   PathTyping_ = true;
   try {
-    SetPath(PathEdit_->Text());
+    const std::u16string typed = PathEdit_->Text();
+    Problem_ = DestinationProblem(typed, Facts());
+    if (Problem_ == TDestinationProblem::None && typed != Installer->DestPath())
+      Installer->SetDestPath(typed);
+    UpdatePage();
   } catch (...) {
     PathTyping_ = false;
     throw;

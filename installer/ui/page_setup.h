@@ -4,6 +4,7 @@
 // with its backup, portable or normal, and the warnings about what is
 // already on the machine.
 
+#include "installer/destination/destination_rule.h"
 #include "installer/ui/page.h"
 
 #include <optional>
@@ -34,13 +35,18 @@ struct TKindSwitch {
 };
 std::optional<std::u16string> KindSwitchDestPath(const TKindSwitch& change);
 
-// The page's warnings (keys of its texts) in the order shown: the update
-// ("W1"), another installation of the product ("W3"), a folder that holds
-// other files ("W4").
+// The page's warnings (keys of its texts) in the order shown: why the
+// folder typed cannot be the destination (then alone); what happens to an
+// installation in the folder: updated ("W1"), installed again in the same
+// version ("W5") or another version installed over ("W6"); an installation
+// elsewhere ("W3"); a folder that holds other files ("W4").
 struct TSetupState {
   bool Update;
-  bool OtherInstallation;
+  bool OtherInstallation;  // elsewhere on the computer
   bool SharedFolder;
+  bool Reinstall = false;
+  bool OtherVersionHere = false;
+  TDestinationProblem Problem = TDestinationProblem::None;
 };
 std::vector<std::u16string_view> SetupWarnings(const TSetupState& state);
 
@@ -58,15 +64,24 @@ class TInstallerPageSetup : public TInstallerPage {
  protected:
   void CreateControls() override;
   void Localize() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   void UpdatePage();
+  // The folder typed is judged once typing pauses: the judgement asks the
+  // file system (a network path can take seconds), which must not happen on
+  // every keystroke.
   void PathEdited();
+  void DecideTypedPath();
+  // The warning for Key with the page's replacements.
+  std::u16string WarningText(std::u16string_view key);
+  void UpdateSpace(const TDestinationFacts& facts);
+  const TDestinationFacts& Facts();
   void SetPath(const std::u16string& path);
   void Browse();
   void OptionsClicked();
   void KindClicked();
-  // Another installation than the one at the destination, which is not updated.
+  // An installation of the product elsewhere than at the destination.
   bool OtherInstallation();
 
   uxl::TUXLEdit* PathEdit_ = nullptr;
@@ -76,6 +91,12 @@ class TInstallerPageSetup : public TInstallerPage {
   uxl::TUXLRadioBox* Normal_ = nullptr;
   uxl::TUXLRadioBox* Portable_ = nullptr;
   std::vector<uxl::TUXLValidationLabelControl*> Warnings_;
+  uxl::TUXLLabel* Space_ = nullptr;
+  // The folder typed waits for the pause in typing; Next waits with it.
+  bool Deciding_ = false;
+  TDestinationProblem Problem_ = TDestinationProblem::None;
+  // The system's folders, gathered once; the space is asked anew.
+  std::optional<TDestinationFacts> Facts_;
 };
 
 }  // namespace installer

@@ -10,6 +10,8 @@ void TInstallerPageUninstallParams::CreateControls() {
   TInstallerPage::CreateControls();
   RemoveBackups_ = &CreateCheckBox({44, 40, 480, 17}, u"CB1", [this] { Save(); });
   RemoveContent_ = &CreateCheckBox({44, 65, 480, 17}, u"CB2", [this] { Save(); });
+  // The folder being removed, in full: the header's line may cut it.
+  CreateLabel({44, 100, 540, 48}, u"L1", true);
 }
 
 void TInstallerPageUninstallParams::Prepare() {

@@ -77,12 +77,12 @@ VESK_DISPLAY_TEST(SetupBox, MissingPackageFileEndsTheSilentRunWithTheSetupBox) {
   const THelperRun read = RunHelper(u"read " + pid + u" 30000");
   ASSERT_EQ(read.ExitCode, 0) << "vesk_ui_helper found no box";
   EXPECT_EQ(read.Value("caption"), "Setup");
-  // The text is the run's error entry: the message, then the separator lines
-  // around the call stack (escaped line breaks in the helper's output).
+  // The text is the run's error entry, a sentence (escaped line breaks in
+  // the helper's output); the call stack is for the log, never for the box.
   const std::string text = read.Value("text");
-  EXPECT_TRUE(
-      text.starts_with("Cannot locate \"Missing.txt\" file in setup archive\\r\\n--------------------"))
-      << text;
+  EXPECT_TRUE(text.starts_with("Cannot locate \"Missing.txt\" file in setup archive\\r\\n")) << text;
+  EXPECT_EQ(text.find("----------"), std::string::npos) << text;
+  EXPECT_EQ(text.find(".exe+0x"), std::string::npos) << text;
 
   const THelperRun press = RunHelper(u"press " + pid + u" OK 30000");
   ASSERT_EQ(press.ExitCode, 0) << "vesk_ui_helper answered no box";

@@ -5,6 +5,7 @@
 // input queue, windows and pixels read as any other program reads them.
 // Display tests (under Xvfb).
 
+#include "tests/e2e/destination_cases.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/faults_support.h"
 #include "tests/support/display_test.h"
@@ -93,17 +94,33 @@ bool IsTextBox(const ui::TControlInfo& c) {
 
 // Every visible control of the page and the footer is named for a screen
 // reader as it is captioned; the page itself by its title and description.
+// A text viewer is named after the page with its text as the value, and no
+// text that can be read is reported unavailable.
 void ExpectAccessibleNames(HWND form) {
   const uxl::win::ScopedComInit com;
   const HWND page = VisiblePage(form);
+  const std::u16string pageText = ui::TextOf(page);
+  const std::u16string title = pageText.substr(0, pageText.find(u": "));
   for (const ui::TControlInfo& c : ui::ListControls(form)) {
     if (!c.Visible || c.Text.empty()) continue;
     const HWND parent = ::GetParent(c.Handle);
     if (parent != form && parent != page && c.Handle != page) continue;
-    if (IsTextBox(c)) continue;  // their text is their value, not their name
     const auto accessible = ui::ReadAccessible(c.Handle);
     ASSERT_TRUE(accessible) << Utf8(c.Text);
+    if (IsTextBox(c)) {
+      // The folder box is named by the heading above it; a viewer by its page.
+      std::u16string kind = c.ClassName;
+      for (char16_t& ch : kind)
+        if (ch >= u'a' && ch <= u'z') ch = static_cast<char16_t>(ch - u'a' + u'A');
+      if (kind != u"RICHEDIT20W") continue;
+      EXPECT_EQ(Utf8(accessible->Name), Utf8(title));
+      EXPECT_EQ(Utf8(accessible->Value), Utf8(c.Text));
+      continue;
+    }
     EXPECT_EQ(Utf8(accessible->Name), Utf8(ui::StripMnemonic(c.Text))) << Utf8(c.ClassName);
+    if (c.ClassName == u"Static") {
+      EXPECT_FALSE(accessible->State & STATE_SYSTEM_UNAVAILABLE) << "read as unavailable: " << Utf8(c.Text);
+    }
   }
 }
 
@@ -177,21 +194,19 @@ class Wizard : public ::testing::Test {
     EXPECT_EQ(Program.Wait(30000), 0);
   }
 
-  // Uninstall.exe of Folder without switches, through its wizard: the
-  // language (Enter takes the preselected one), the removal choices (both
-  // off, or the user's content ticked), the run, Finish.
+  // Uninstall.exe of Folder without switches, through its wizard: no
+  // language question (it speaks the installation's language), the removal
+  // choices (both off, or the user's content ticked), the run, Finish.
   static void UninstallThroughWizard(const std::u16string& folder, bool removeContent) {
     ASSERT_EQ(RunSetup(folder + u"Uninstall.exe", u""), 0);
-    HWND language = nullptr;
-    ASSERT_TRUE(ui::WaitUntil(
-        [&] { return (language = ::FindWindowW(L"TUXLLanguageDialog", nullptr)) != nullptr; }, 30s));
-    ui::BringToFront(language);
-    ASSERT_TRUE(ui::PressKeys(u"Enter"));
     HWND form = nullptr;
     ASSERT_TRUE(
         ui::WaitUntil([&] { return (form = ::FindWindowW(L"TInstallerForm", nullptr)) != nullptr; }, 30s));
+    EXPECT_FALSE(::FindWindowW(L"TUXLLanguageDialog", nullptr)) << "the language was asked again";
     ui::BringToFront(form);
     ASSERT_TRUE(WaitForPage(form, u"Uninstall:"));
+    // The folder being removed is on the page.
+    EXPECT_TRUE(Find(form, u"Vesk will be removed from " + folder).Handle);
     ExpectAccessibleNames(form);
     const std::u16string_view backups = u"Remove the backups of earlier versions";
     const std::u16string_view content = u"Remove my settings, playlists and library";
@@ -204,6 +219,15 @@ class Wizard : public ::testing::Test {
     ASSERT_TRUE(ui::PressButtonById(form, IDOK));
     ASSERT_TRUE(WaitForPage(form, u"Finished", 120s));
     EXPECT_TRUE(Find(form, u"Vesk has been removed").Handle);
+    // What stayed, and where: the content only when it was not chosen for removal.
+    bool keptBackups = false, keptContent = false;
+    for (const ui::TControlInfo& c : ui::ListControls(form)) {
+      if (!c.Visible) continue;
+      keptBackups |= c.Text.find(u"were kept in " + folder + u"!Backup.") != std::u16string::npos;
+      keptContent |= c.Text.find(u"library were kept in your user profile") != std::u16string::npos;
+    }
+    EXPECT_TRUE(keptBackups);
+    EXPECT_EQ(keptContent, !removeContent);
     ui::BringToFront(form);
     ASSERT_TRUE(ui::PressKeys(u"Enter"));
     EXPECT_TRUE(ui::WaitUntil([&] { return !::IsWindow(form); }, 30s));
@@ -290,6 +314,9 @@ VESK_DISPLAY_TEST_F(Wizard, KeyboardWalkInstallsAsTheSilentRunAndUninstalls) {
     if (c.Visible && IsTextBox(c)) summary = c.Text;
   EXPECT_NE(summary.find(u"Destination folder"), std::u16string::npos) << Utf8(summary);
   EXPECT_NE(summary.find(DefaultFolder()), std::u16string::npos) << Utf8(summary);
+  // A fresh installation: said so, and no backup of what is not there.
+  EXPECT_NE(summary.find(u"    New installation of Vesk 5.10\r\n"), std::u16string::npos) << Utf8(summary);
+  EXPECT_EQ(summary.find(u"Back up"), std::u16string::npos) << Utf8(summary);
   EXPECT_EQ(Utf8(ui::StripMnemonic(NextButton(form).Text)), "Install");
   // Back and forth with the keyboard: the summary is made again.
   ASSERT_TRUE(ui::PressKeys(u"Alt+B"));
@@ -516,8 +543,11 @@ VESK_DISPLAY_TEST_F(Wizard, UpdateOverAnOlderInstallationShowsItsChoicesAndBacks
   ASSERT_TRUE(form);
   ASSERT_TRUE(WalkToSetupPage(form, Program));
   ExpectAccessibleNames(form);
-  const std::u16string_view w1 = u"The installed version will be updated. Your settings are kept.";
-  const std::u16string_view w3 = u"Another copy of Vesk is already installed on this computer.";
+  const std::u16string_view w1 =
+      u"Version 4.83 in this folder will be updated to version 5.10. Your settings are kept.";
+  // Not updated, it is named as what it is: the installation in this folder.
+  const std::u16string_view w3 =
+      u"Version 4.83 of Vesk is installed in this folder. Setup will install version 5.10 over it.";
   const std::u16string_view update = u"Update the installed version";
   const std::u16string_view backup = u"Back up the installed version before updating";
   EXPECT_EQ(Utf8(PathEdit(form).Text), Utf8(old));
@@ -544,10 +574,28 @@ VESK_DISPLAY_TEST_F(Wizard, UpdateOverAnOlderInstallationShowsItsChoicesAndBacks
   EXPECT_FALSE(Find(form, w3).Handle);
   ui::SavePng(ui::CaptureClient(form), vesk_test::ResultPath(u"wizard-setup-update.png"));
 
-  // An update keeps its integration: Next goes to the summary.
+  // An update keeps its integration: Next goes to the summary, which names
+  // both versions under one heading.
   ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
   ASSERT_TRUE(WaitForPage(form, u"Ready to Install"));
-  ASSERT_NO_FATAL_FAILURE(InstallAndFinish(form));
+  std::u16string summary;
+  for (const ui::TControlInfo& c : ui::ListControls(form))
+    if (c.Visible && IsTextBox(c)) summary = c.Text;
+  EXPECT_NE(
+      summary.find(u"Installation\r\n    Update of Vesk 4.83 to version 5.10\r\n    Normal installation "
+                   u"(recommended)\r\n    Back up the installed version before updating\r\n"),
+      std::u16string::npos)
+      << Utf8(summary);
+  ASSERT_TRUE(ui::PressKeys(u"Enter"));
+  ASSERT_TRUE(WaitForPage(form, u"Finished", 120s));
+  // The page says what was done: an update.
+  EXPECT_EQ(Utf8(ui::TextOf(VisiblePage(form))), "Finished: Vesk has been updated.");
+  EXPECT_TRUE(Find(form, u"Vesk has been updated").Handle);
+  if (const ui::TControlInfo start = Find(form, u"Start Vesk now"); start.Handle && start.Checked)
+    ui::Click(start.Handle);
+  ui::BringToFront(form);
+  ASSERT_TRUE(ui::PressKeys(u"Enter"));
+  EXPECT_EQ(Program.Wait(30000), 0);
   EXPECT_EQ(BackupArchives(old).size(), 1u) << "no backup of the old version";
   uxl::TUXLIniFile config(old + u"Vesk.ini");
   EXPECT_GT(config.ReadInteger(u"System", u"Version", 0), 5099);
@@ -617,6 +665,22 @@ VESK_DISPLAY_TEST_F(Wizard, RussianWalkOffersTheAddonsAndPassesTheirChoices) {
   for (const auto option : {u"/VIEWER", u"/SHORTCUTS", u"/NOEXTENSIONS"})
     EXPECT_NE(commandLine.find(option), std::u16string::npos) << Utf8(commandLine);
   ::DeleteFileW(uxl::win::W(record));
+
+  // The uninstaller speaks the installation's language without asking for one.
+  ASSERT_EQ(RunSetup(DefaultFolder() + u"Uninstall.exe", u""), 0);
+  HWND uninstall = nullptr;
+  ASSERT_TRUE(ui::WaitUntil(
+      [&] {
+        return (uninstall = ::FindWindowW(L"TInstallerForm", nullptr)) != nullptr ||
+               ::FindWindowW(L"TUXLLanguageDialog", nullptr) != nullptr;
+      },
+      30s));
+  ASSERT_TRUE(uninstall) << "the uninstaller asked for the language";
+  ASSERT_TRUE(WaitForPage(uninstall, u"Удаление:"));
+  ASSERT_TRUE(ui::PressButtonById(uninstall, IDOK));
+  ASSERT_TRUE(WaitForPage(uninstall, u"Готово", 120s));
+  ASSERT_TRUE(ui::PressButtonById(uninstall, IDOK));
+  EXPECT_TRUE(ui::WaitUntil([&] { return !::IsWindow(uninstall); }, 30s));
 }
 
 VESK_DISPLAY_TEST_F(Wizard, TypedFolderWithOtherFilesIsWarnedOfAndKeepsThem) {
@@ -667,6 +731,48 @@ VESK_DISPLAY_TEST_F(Wizard, TypedFolderWithOtherFilesIsWarnedOfAndKeepsThem) {
   RemoveTree(profile);
 }
 
+// A visible control of the form whose text holds Part.
+ui::TControlInfo FindHolding(HWND form, std::u16string_view part) {
+  for (const ui::TControlInfo& c : ui::ListControls(form))
+    if (c.Visible && c.Text.find(part) != std::u16string::npos) return c;
+  return {};
+}
+
+// Each folder that cannot be the destination, typed over the default one,
+// greys Next and says why on the page, as the silent run's refusal does; a
+// relative name is refused too (typed, it is relative to nothing the user sees).
+VESK_DISPLAY_TEST_F(Wizard, TypedFoldersThatCannotBeTheDestinationSayWhy) {
+  std::vector<TDestinationCase> cases = RefusedDestinations();
+  cases.push_back({"relative", u"Vesk", u"Type the full path of the folder, starting with a drive"});
+  if (const std::u16string drive = SmallDrive(); !drive.empty())
+    cases.push_back({"too little space", drive + u"\\Vesk", u"Drive " + drive + u" does not have enough space for Vesk"});
+  const HWND form = StartWizard(Setup);
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(WalkToSetupPage(form, Program));
+  // The space the product takes and the space free on the drive.
+  ASSERT_TRUE(ui::WaitUntil([&] { return FindHolding(form, u"Space required: ").Handle != nullptr; }, 10s));
+  EXPECT_TRUE(FindHolding(form, u" free on drive C:).").Handle);
+  for (const TDestinationCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ui::BringToFront(form);
+    ASSERT_TRUE(ui::PressKeys(u"Home Shift+End Delete"));
+    ASSERT_TRUE(ui::WaitUntil([&] { return PathEdit(form).Text.empty(); }, 5s));
+    ui::TypeText(c.Folder);
+    EXPECT_TRUE(ui::WaitUntil([&] { return FindHolding(form, c.Sentence).Handle != nullptr; }, 10s))
+        << Utf8(c.Sentence);
+    EXPECT_FALSE(NextButton(form).Enabled);
+    EXPECT_EQ(Utf8(PathEdit(form).Text), Utf8(c.Folder)) << "the typed text was replaced";
+    EXPECT_FALSE(FindHolding(form, u"0x").Handle) << "technical detail on the page";
+  }
+  ui::SavePng(ui::CaptureClient(form), vesk_test::ResultPath(u"wizard-setup-refused.png"));
+  // A good folder again: its reason goes and Next comes back.
+  ASSERT_TRUE(ui::PressKeys(u"Home Shift+End Delete"));
+  ui::TypeText(DefaultFolder());
+  ASSERT_TRUE(ui::WaitUntil([&] { return NextButton(form).Enabled; }, 10s));
+  EXPECT_FALSE(FindHolding(form, u"Type the full path").Handle);
+  ExpectAccessibleNames(form);
+}
+
 VESK_DISPLAY_TEST_F(Wizard, CloseOnWelcomeAsksAndOkEndsWithNothingWritten) {
   const HWND form = StartWizard(Setup);
   ASSERT_TRUE(form);
@@ -711,6 +817,9 @@ VESK_DISPLAY_TEST_F(Wizard, CancelDuringTheRunShowsTheCancelLineAndFails) {
 
   ASSERT_TRUE(WaitForPage(form, u"Finished", 60s));
   EXPECT_TRUE(Find(form, u"Installation failed").Handle);
+  // What a screen reader announces for the page says it too.
+  EXPECT_EQ(Utf8(ui::TextOf(VisiblePage(form))), "Finished: Vesk was not installed.");
+  EXPECT_FALSE(FindHolding(form, u"has been installed").Handle);
   bool cancelLine = false;
   for (const ui::TControlInfo& c : ui::ListControls(form))
     if (c.Visible && c.Text.find(u"Setup was cancelled by the user.") != std::u16string::npos)

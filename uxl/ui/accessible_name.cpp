@@ -38,8 +38,8 @@ struct TOleAcc {
 // else, its children and interfaces included, is the system's.
 class TNamedAccessible final : public IAccessible {
  public:
-  TNamedAccessible(win::ComPtr<IAccessible> inner, std::u16string_view name)
-      : Inner_(std::move(inner)), Name_(name) {}
+  TNamedAccessible(win::ComPtr<IAccessible> inner, std::u16string_view name, TAccessibleValue value)
+      : Inner_(std::move(inner)), Name_(name), Value_(std::move(value)) {}
 
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
@@ -92,6 +92,17 @@ class TNamedAccessible final : public IAccessible {
     return Inner_->get_accChild(child, object);
   }
   HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
+    if (!value) return E_POINTER;
+    if (Value_ && child.vt == VT_I4 && child.lVal == CHILDID_SELF) {
+      try {
+        const std::u16string text = Value_();
+        *value = ::SysAllocStringLen(W(text), static_cast<UINT>(text.size()));
+        return *value ? S_OK : E_OUTOFMEMORY;
+      } catch (...) {
+        *value = nullptr;
+        return E_FAIL;
+      }
+    }
     return Inner_->get_accValue(child, value);
   }
   HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* text) override {
@@ -147,13 +158,14 @@ class TNamedAccessible final : public IAccessible {
 
   win::ComPtr<IAccessible> Inner_;
   std::u16string Name_;
+  TAccessibleValue Value_;
   std::atomic<ULONG> References_{1};
 };
 
 }  // namespace
 
 bool AnswerWithAccessibleName(HWND window, WPARAM wParam, LPARAM lParam, std::u16string_view name,
-                              LRESULT& result) noexcept {
+                              LRESULT& result, TAccessibleValue value) noexcept {
   if (static_cast<LONG>(lParam) != OBJID_CLIENT) return false;
   try {
     const TOleAcc& oleacc = TOleAcc::Get();
@@ -161,7 +173,7 @@ bool AnswerWithAccessibleName(HWND window, WPARAM wParam, LPARAM lParam, std::u1
     win::ComPtr<IAccessible> standard;
     if (FAILED(oleacc.CreateStdAccessibleObject(window, OBJID_CLIENT, IID_IAccessible, standard.put_void())))
       return false;
-    auto* named = new TNamedAccessible(std::move(standard), name);
+    auto* named = new TNamedAccessible(std::move(standard), name, std::move(value));
     // LresultFromObject holds its own reference for the client.
     result = oleacc.LresultFromObject(IID_IAccessible, wParam, static_cast<IAccessible*>(named));
     named->Release();

@@ -159,7 +159,8 @@ bool HandleControlMessage(const std::vector<TUXLControl*>& controls, const TCont
       TUXLControl* control = find(reinterpret_cast<HWND>(lParam));
       if (!control) return false;
       const HDC dc = reinterpret_cast<HDC>(wParam);
-      ::SetTextColor(dc, control->FontColor().value_or(colors.Text));
+      ::SetTextColor(
+          dc, control->FontColor().value_or(control->Secondary() ? colors.SecondaryText : colors.Text));
       ::SetBkColor(dc, colors.Background);
       if (control->Transparent()) {
         ::SetBkMode(dc, TRANSPARENT);
@@ -172,6 +173,17 @@ bool HandleControlMessage(const std::vector<TUXLControl*>& controls, const TCont
     default:
       return false;
   }
+}
+
+COLORREF SecondaryTextColor(COLORREF text, COLORREF background) noexcept {
+  // Two thirds of the way from the background to the text: softer than the
+  // text, still well over 4.5:1 against a white or a near-black background.
+  const auto mix = [&](int shift) {
+    const int t = static_cast<int>((text >> shift) & 0xFF);
+    const int b = static_cast<int>((background >> shift) & 0xFF);
+    return static_cast<COLORREF>((b + (t - b) * 2 / 3) & 0xFF) << shift;
+  };
+  return mix(0) | mix(8) | mix(16);
 }
 
 TUXLCustomControl::TUXLCustomControl() {
@@ -202,7 +214,7 @@ void TUXLCustomControl::Remove(const TUXLControl& control) {
 
 void TUXLCustomControl::SetColors(COLORREF text, COLORREF background) {
   Brush_.reset(::CreateSolidBrush(background));
-  Colors_ = {text, background, Brush_.get()};
+  Colors_ = {text, background, Brush_.get(), SecondaryTextColor(text, background)};
   SchemeColors_.SetScheme(CurrentColorScheme());
   for (const auto& control : Controls_) control->ColorsChanged();
   if (Handle()) ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);

@@ -71,6 +71,10 @@ class TUXLControl {
   // The text colour; the parent's text colour unless set.
   std::optional<COLORREF> FontColor() const noexcept { return FontColor_; }
   void SetFontColor(COLORREF color);
+  // Secondary text (a hint under an option): drawn softer than the parent's
+  // text but enabled, so that a screen reader does not call it unavailable.
+  bool Secondary() const noexcept { return Secondary_; }
+  void SetSecondary(bool secondary) { Secondary_ = secondary; }
 
   HWND Handle() const noexcept { return Handle_.get(); }
   // Makes the window as a child of Parent, placed at Scale; the control's id
@@ -124,6 +128,7 @@ class TUXLControl {
   int FontPoints_ = 8;
   bool Bold_ = false;
   std::optional<COLORREF> FontColor_;
+  bool Secondary_ = false;
   TScaleFactor Scale_;
   win::UniqueFont Font_;
   win::UniqueWindow Handle_;
@@ -152,7 +157,11 @@ struct TControlColors {
   COLORREF Text = 0x000000;
   COLORREF Background = 0xFFFFFF;
   HBRUSH BackgroundBrush = nullptr;
+  COLORREF SecondaryText = 0x555555;  // between the two, readable on the background
 };
+
+// The colour of secondary text over Background where the text is Text.
+COLORREF SecondaryTextColor(COLORREF text, COLORREF background) noexcept;
 
 // A parent's handling of its controls' messages: commands, notifications and
 // the colour questions of static texts, buttons and edits. True when Message

@@ -1,5 +1,7 @@
 #include "uxl/ui/progress_bar.h"
 
+#include "uxl/text/text_utils.h"
+#include "uxl/ui/accessible_name.h"
 #include "uxl/ui/color_scheme.h"
 #include "uxl/ui/theme_api.h"
 
@@ -16,7 +18,22 @@ TUXLControl::TWindowKind TUXLProgressBar::WindowKind() const {
   return {PROGRESS_CLASSW, PBS_SMOOTH};
 }
 
+namespace {
+constexpr wchar_t kBarProperty[] = L"UXLProgressBar";
+}  // namespace
+
+TUXLProgressBar::~TUXLProgressBar() {
+  // The window outlives this part of the object: it goes back to its own procedure.
+  if (Handle() && BaseProc_) {
+    ::SetWindowLongPtrW(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BaseProc_));
+    ::RemovePropW(Handle(), kBarProperty);
+  }
+}
+
 void TUXLProgressBar::HandleCreated() {
+  ::SetPropW(Handle(), kBarProperty, this);
+  BaseProc_ = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrW(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BarProc)));
   ::SendMessageW(Handle(), PBM_SETRANGE32, 0, 100);
   ::SendMessageW(Handle(), PBM_SETPOS, static_cast<WPARAM>(Position_), 0);
   ColorsChanged();
@@ -34,6 +51,26 @@ void TUXLProgressBar::ColorsChanged() {
   ::SendMessageW(Handle(), PBM_SETBKCOLOR, 0, dark ? palette.Field : CLR_DEFAULT);
   ::SendMessageW(Handle(), PBM_SETBARCOLOR, 0, dark ? palette.Link : CLR_DEFAULT);
   ::InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+LRESULT CALLBACK TUXLProgressBar::BarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  auto* self = static_cast<TUXLProgressBar*>(::GetPropW(window, kBarProperty));
+  if (!self || !self->BaseProc_) return ::DefWindowProcW(window, message, wParam, lParam);
+  const WNDPROC base = self->BaseProc_;
+  if (message == WM_NCDESTROY) {
+    ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base));
+    ::RemovePropW(window, kBarProperty);
+    return ::CallWindowProcW(base, window, message, wParam, lParam);
+  }
+  if (message == WM_GETOBJECT && !self->AccessibleName_.empty()) {
+    LRESULT answer = 0;
+    // Read from the window when asked: the object may outlive this control.
+    const auto value = [window] {
+      return IntToStr(static_cast<int64_t>(::SendMessageW(window, PBM_GETPOS, 0, 0))) + u"%";
+    };
+    if (AnswerWithAccessibleName(window, wParam, lParam, self->AccessibleName_, answer, value)) return answer;
+  }
+  return ::CallWindowProcW(base, window, message, wParam, lParam);
 }
 
 }  // namespace uxl

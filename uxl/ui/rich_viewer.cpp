@@ -1,6 +1,7 @@
 #include "uxl/ui/rich_viewer.h"
 
 #include "uxl/text/stream.h"
+#include "uxl/ui/accessible_name.h"
 #include "uxl/ui/open_link.h"
 #include "uxl/ui/scaling.h"
 #include "uxl/ui/toolkit.h"
@@ -232,6 +233,16 @@ LRESULT CALLBACK TUXLRichViewer::InnerProc(HWND window, UINT message, WPARAM wPa
     ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base));
     ::RemovePropW(window, kViewerProperty);
     return ::CallWindowProcW(base, window, message, wParam, lParam);
+  }
+  if (message == WM_GETOBJECT && !self->AccessibleName_.empty()) {
+    LRESULT answer = 0;
+    const auto text = [window] {
+      std::u16string value(static_cast<size_t>(::GetWindowTextLengthW(window)), u'\0');
+      value.resize(
+          static_cast<size_t>(::GetWindowTextW(window, win::W(value), static_cast<int>(value.size() + 1))));
+      return value;
+    };
+    if (AnswerWithAccessibleName(window, wParam, lParam, self->AccessibleName_, answer, text)) return answer;
   }
   LRESULT result = ::CallWindowProcW(base, window, message, wParam, lParam);
   if (message == WM_GETDLGCODE) {

@@ -63,6 +63,10 @@ class TUXLRichViewer : public TUXLWindow {
   void SetText(std::u16string_view text);
   std::u16string Text() const;
 
+  // What a screen reader calls the viewer (the page it stands on); the text
+  // is its value. Without a name the system's object reads the text as the name.
+  void SetAccessibleName(std::u16string_view name) { AccessibleName_ = name; }
+
   // The field and default text colours of the scheme's palette.
   void SetPalette(const TUXLPalette& palette);
   void SetFont(HFONT font);
@@ -87,6 +91,7 @@ class TUXLRichViewer : public TUXLWindow {
 
   win::UniqueWindow Inner_;
   WNDPROC InnerBaseProc_ = nullptr;
+  std::u16string AccessibleName_;
   TUXLPalette Palette_ = TUXLPalette::For(TColorScheme::Light);
   win::UniqueBrush Background_;
   int ZoomPercent_ = 100;

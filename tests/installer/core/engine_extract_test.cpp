@@ -78,9 +78,8 @@ TEST_F(EngineFileInUse, AbortEndsTheRunWithTheFileError) {
   ASSERT_EQ(Questions.size(), 1u);
   EXPECT_TRUE(AskedOnMainThread[0]);
   ASSERT_EQ(Installer_->Errors().Count(), 1);
-  EXPECT_TRUE(Installer_->Errors().Strings(0).starts_with(
-      u"The file " + Target + u" could not be written.\r\n--------------------\r\n"))
-      << uxl::text::ToUtf8(Installer_->Errors().Strings(0));
+  EXPECT_EQ(uxl::text::ToUtf8(Installer_->Errors().Strings(0)),
+            uxl::text::ToUtf8(u"The file " + Target + u" could not be written."));
   Lock.reset();
   const std::vector<unsigned char> bytes = vesk_test::ReadFileBytes(Target);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old content\n");

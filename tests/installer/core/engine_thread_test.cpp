@@ -4,6 +4,7 @@
 #include "installer/core/file_helpers.h"
 #include "installer/core/installer.h"
 #include "installer/core/installer_thread.h"
+#include "installer/core/run_log.h"
 #include "installer/package/reader.h"
 #include "tests/support/test_support.h"
 #include "uxl/fileformats/string_list.h"
@@ -137,7 +138,10 @@ TEST_F(EngineThread, ACancelledRunIsUndoneUnlessNothingWasLeftToStop) {
   }
 }
 
-TEST_F(EngineThread, FirstErrorStopsTheRunAndIsReportedWithItsStack) {
+TEST_F(EngineThread, FirstErrorStopsTheRunAndIsReportedWithItsStackInTheLogOnly) {
+  const vesk_test::ScratchDir scratch;
+  const std::u16string logFile = scratch / u"run.log";
+  ASSERT_TRUE(OpenRunLog(logFile, false));
   UseScriptedActions(3);
   TScriptedAction::OnExecute = [](TScriptedAction& action) {
     if (action.Index != 1) return;
@@ -158,15 +162,21 @@ TEST_F(EngineThread, FirstErrorStopsTheRunAndIsReportedWithItsStack) {
   ASSERT_NE(installer.Thread(), nullptr);
   EXPECT_EQ(installer.Thread()->Actions().Items(1).Progress(), 30);
 
+  // What the user reads is the message alone.
   ASSERT_EQ(installer.Errors().Count(), 1);
-  const std::u16string text = installer.Errors().Strings(0);
+  EXPECT_EQ(uxl::text::ToUtf8(installer.Errors().Strings(0)), "Disk on fire");
+
+  // The log has it with the call stack between two lines of 20 "-".
+  CloseRunLog();
+  const std::vector<unsigned char> bytes = vesk_test::ReadFileBytes(logFile);
+  const std::u16string logText = uxl::text::FromUtf8(std::string(bytes.begin(), bytes.end()));
   const std::u16string line(20, u'-');
-  const std::u16string head = u"Disk on fire\r\n" + line + u"\r\n";
-  const std::u16string tail = u"\r\n" + line;
-  ASSERT_TRUE(text.starts_with(head)) << uxl::text::ToUtf8(text);
-  ASSERT_TRUE(text.ends_with(tail)) << uxl::text::ToUtf8(text);
-  ASSERT_GT(text.size(), head.size() + tail.size());
-  const std::u16string stack = text.substr(head.size(), text.size() - head.size() - tail.size());
+  const std::u16string head = u"Error: Disk on fire\r\n" + line + u"\r\n";
+  const size_t entry = logText.find(head);
+  ASSERT_NE(entry, std::u16string::npos) << uxl::text::ToUtf8(logText);
+  const size_t close = logText.find(u"\r\n" + line, entry + head.size());
+  ASSERT_NE(close, std::u16string::npos) << uxl::text::ToUtf8(logText);
+  const std::u16string stack = logText.substr(entry + head.size(), close - entry - head.size());
   // One line per frame, innermost first: the first ones are "module+offset" in the test program.
   std::vector<std::u16string> frames;
   for (size_t begin = 0; begin <= stack.size();) {
@@ -198,8 +208,7 @@ TEST_F(EngineThread, ErrorsOfOtherKindsAlsoEndTheRunWithAnEntry) {
     installer.Start(true);
     EXPECT_EQ(TScriptedAction::Started, (std::vector<int>{0}));
     ASSERT_EQ(installer.Errors().Count(), 1);
-    EXPECT_TRUE(installer.Errors().Strings(0).starts_with(std::u16string(c.Message) +
-                                                          u"\r\n--------------------\r\n"));
+    EXPECT_EQ(installer.Errors().Strings(0), c.Message);
     EXPECT_EQ(installer.State(), isFinished);
     TearDown();
   }

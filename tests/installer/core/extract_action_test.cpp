@@ -188,9 +188,8 @@ TEST_F(ExtractAction, AMissingPackageFileStopsTheRunAndUndoesIt) {
   AddComponent(u"$DEST\\After.txt", u"Shared.txt");
   Installer_->Start(true);
   ASSERT_EQ(Installer_->Errors().Count(), 2);
-  EXPECT_TRUE(
-      Installer_->Errors().Strings(0).starts_with(u"Cannot locate \"Missing.txt\" file in setup archive\r\n"))
-      << uxl::text::ToUtf8(Installer_->Errors().Strings(0));
+  EXPECT_EQ(uxl::text::ToUtf8(Installer_->Errors().Strings(0)),
+            "Cannot locate \"Missing.txt\" file in setup archive");
   EXPECT_EQ(Installer_->Errors().Strings(1), u"The files this setup had written were removed.");
   EXPECT_EQ(Text(vesk_test::ReadFileBytes(Dest + u"Mine.txt")), "the user's");
   for (const char16_t* name : {u"Readme.txt", u"Docs\\", u"After.txt", u"Uninstall.exe", u"Uninstall.dat"})

@@ -21,6 +21,7 @@
 #include "uxl/sys/file.h"
 #include "uxl/text/encoding.h"
 #include "uxl/text/memory_stream.h"
+#include "uxl/text/text_utils.h"
 #include "uxl/text/utf.h"
 #include "uxl/utils/exception.h"
 #include "uxl/utils/win32/filesystem.h"
@@ -438,30 +439,44 @@ TEST_F(Prepare, BackupOf2GiBOrMoreIsRefusedBeforeAnythingIsWritten) {
   uxl::DeleteFile(Dest / u"big.bin");
 }
 
-TEST_F(Prepare, SummaryNamesTheDestinationTheKindAndTheBackup) {
+// The summary says what happens to the folder, with both versions where
+// there are two; a backup only of an installation being updated; one
+// heading for all of it.
+TEST_F(Prepare, SummaryNamesTheDestinationWhatHappensTheKindAndTheBackup) {
   const struct {
-    int Version;  // 0: nothing installed
+    int Version;  // 0: nothing installed, -1: the version of this setup
     const char16_t* Switches;
-    const char16_t* After;  // the lines after the destination's
+    const char16_t* After;  // the lines after the destination's; "V" is this setup's version
   } cases[] = {
-      {0, u"/SILENT", u"Kind\r\n    Normal\r\n    Backup\r\n"},
-      {0, u"/SILENT /PORTABLE /NOBACKUP", u"Kind\r\n    Portable\r\n"},
-      {5010, u"/SILENT", u"Kind\r\n    Update\r\n    Backup\r\n"},
-      {6000, u"/SILENT", u"Kind\r\n    Normal\r\n    Backup\r\n\r\nKind\r\n    Replace\r\n"},
+      {0, u"/SILENT", u"Kind\r\n    New V\r\n    Normal\r\n"},
+      {0, u"/SILENT /PORTABLE /NOBACKUP", u"Kind\r\n    New V\r\n    Portable\r\n"},
+      {5010, u"/SILENT", u"Kind\r\n    Update 5.01 to V\r\n    Normal\r\n    Backup\r\n"},
+      {5010, u"/SILENT /NOBACKUP", u"Kind\r\n    Update 5.01 to V\r\n    Normal\r\n"},
+      {-1, u"/SILENT", u"Kind\r\n    Again V\r\n    Normal\r\n"},
+      {6000, u"/SILENT", u"Kind\r\n    V over 6.00\r\n    Normal\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(U8(c.Switches) + " " + std::to_string(c.Version));
     uxl::DeleteFile(Dest / u"Vesk.ini");
-    if (c.Version) Installed(c.Version);
+    Make();
+    const int32_t own = Installer->ProductInfo().GetVersionId();
+    if (c.Version) Installed(c.Version < 0 ? own : c.Version);
     Make(c.Switches);
     const std::pair<const char16_t*, const char16_t*> texts[] = {
-        {u"LB1", u"Folder"},   {u"Title", u"Kind"}, {u"CB1", u"Update"}, {u"CB2", u"Normal"},
-        {u"CB3", u"Portable"}, {u"CB4", u"Backup"}, {u"W3", u"Replace"}};
+        {u"LB1", u"Folder"},   {u"Title", u"Kind"}, {u"CB1", u"Update"},  {u"CB2", u"Normal"},
+        {u"CB3", u"Portable"}, {u"CB4", u"Backup"}, {u"W3", u"Elsewhere"}};
     for (const auto& [key, text] : texts)
       Installer->Resources().Language().WriteString(u"PageSetup", key, text);
+    const std::pair<const char16_t*, const char16_t*> changes[] = {{u"Fresh", u"New %2"},
+                                                                   {u"Update", u"Update %1 to %2"},
+                                                                   {u"Reinstall", u"Again %2"},
+                                                                   {u"Replace", u"%2 over %1"}};
+    for (const auto& [key, text] : changes)
+      Installer->Resources().Language().WriteString(u"PageReadyToInstall", key, text);
     TInstallerSummaryBuilder builder;
     TInstallerActionPrepare().PopulateSummary(builder);
-    EXPECT_EQ(U8(builder.ToString()), U8(u"Folder\r\n    " + Dest.Path() + u"\r\n\r\n" + c.After));
+    const std::u16string after = uxl::ReplaceText(c.After, u"V", VersionIdText(own), false);
+    EXPECT_EQ(U8(builder.ToString()), U8(u"Folder\r\n    " + Dest.Path() + u"\r\n\r\n" + after));
   }
 }
 

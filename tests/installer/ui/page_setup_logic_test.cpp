@@ -73,9 +73,18 @@ TEST(SetupPage, WarningsByState) {
     Keys Expected;
   };
   const Case cases[] = {
-      {{false, false, false}, {}},           {{true, false, false}, {u"W1"}},
-      {{false, true, false}, {u"W3"}},       {{false, false, true}, {u"W4"}},
-      {{false, true, true}, {u"W3", u"W4"}}, {{true, true, true}, {u"W1", u"W3", u"W4"}},
+      {{false, false, false}, {}},
+      {{true, false, false}, {u"W1"}},
+      {{false, true, false}, {u"W3"}},
+      {{false, false, true}, {u"W4"}},
+      {{false, true, true}, {u"W3", u"W4"}},
+      {{true, true, true}, {u"W1", u"W3", u"W4"}},
+      // What is in the folder: the same version again, or another one installed over.
+      {{false, false, false, true}, {u"W5"}},
+      {{false, false, true, false, true}, {u"W6", u"W4"}},
+      // A folder that cannot be the destination: its reason alone, nothing about what it holds.
+      {{true, true, true, false, false, TDestinationProblem::Relative}, {u"DestRelative"}},
+      {{false, false, false, false, false, TDestinationProblem::NotEnoughSpace}, {u"DestNoSpace"}},
   };
   for (const Case& c : cases) EXPECT_EQ(SetupWarnings(c.State), c.Expected);
 }

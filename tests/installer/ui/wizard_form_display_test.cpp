@@ -17,10 +17,12 @@
 #include "tests/support/display_test.h"
 #include "tests/support/test_support.h"
 #include "tests/support/win32/system_settings.h"
+#include "tests/support/win32/ui_accessible.h"
 #include "tests/support/win32/ui_automation.h"
 #include "tests/support/win32/ui_screenshot.h"
 #include "uxl/fileformats/ini_file.h"
 #include "uxl/fileformats/string_list.h"
+#include "uxl/sys/win32/handles.h"
 #include "uxl/ui/color_scheme.h"
 #include "uxl/ui/message_loop.h"
 #include "uxl/ui/toolkit.h"
@@ -32,6 +34,7 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <vector>
 
 using namespace installer;
 using namespace std::chrono_literals;
@@ -122,6 +125,52 @@ VESK_DISPLAY_TEST_F(WizardForm, CancelWhileTheWorkerIsBlockedInANotification) {
   EXPECT_TRUE(close & MF_GRAYED);
   // Enter: the dialog manager's IDOK.
   ::SendMessageW(form.Handle(), WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(RunUntil([&] { return !::IsWindow(form.Handle()); }));
+}
+
+// A screen reader reads the install page's bars by their names, with their
+// positions as values, while the run goes on.
+VESK_DISPLAY_TEST_F(WizardForm, ProgressBarsHaveNamesAndValuesForAScreenReader) {
+  const uxl::TUXLToolkit toolkit(u"Setup");
+  UseScriptedActions(2);
+  std::atomic<bool> reached{false};
+  std::atomic<bool> release{false};
+  engine_test::TScriptedAction::OnExecute = [&](engine_test::TScriptedAction& action) {
+    if (action.Index != 0) return;
+    action.SetProgress(40);
+    reached = true;
+    while (!release) std::this_thread::sleep_for(10ms);
+  };
+  Make();
+  TInstallerForm form([](std::u16string_view, std::u16string_view) { return true; });
+  form.Show();
+  const bool running = RunUntil([&] { return reached.load(); });
+  // Read from another thread, as a screen reader does from its process,
+  // while this one serves the window.
+  std::vector<ui::TAccessibleInfo> bars;
+  std::atomic<bool> read{false};
+  std::thread reader([&] {
+    const uxl::win::ScopedComInit com;
+    for (const ui::TControlInfo& c : ui::ListControls(form.Handle()))
+      if (c.Visible && c.ClassName == u"msctls_progress32")
+        if (const auto accessible = ui::ReadAccessible(c.Handle)) bars.push_back(*accessible);
+    read = true;
+  });
+  if (running) RunUntil([&] { return read.load(); });
+  reader.join();
+  release = true;
+  ASSERT_TRUE(running);
+  ASSERT_EQ(bars.size(), 2u);
+  TInstallerResources& texts = Installer_->Resources();
+  EXPECT_EQ(bars[0].Name, texts.GetText(u"PageInstall", u"P1"));
+  EXPECT_EQ(bars[0].Value, u"40%");
+  EXPECT_EQ(bars[1].Name, texts.GetText(u"PageInstall", u"P2"));
+  EXPECT_EQ(bars[1].Value, u"20%");  // the first of two steps at 40
+  EXPECT_FALSE(bars[0].Name.empty());
+  RunUntil([&] {
+    return !::IsWindow(form.Handle()) || dynamic_cast<TInstallerPageFinish*>(form.CurrentPage()) != nullptr;
+  });
+  if (::IsWindow(form.Handle())) ::SendMessageW(form.Handle(), WM_COMMAND, IDOK, 0);
   EXPECT_TRUE(RunUntil([&] { return !::IsWindow(form.Handle()); }));
 }
 
