@@ -35,6 +35,7 @@ void TInstallerActionExtract::Execute() {
 
   const size_t count = files.size();
   for (size_t i = 0; i < count; ++i) {
+    SafePoint();
     SetProgress(static_cast<int>(static_cast<double>(i + 1) * 100.0 / static_cast<double>(count)));
     ExtractFile(*files[i]);
   }
