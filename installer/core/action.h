@@ -55,6 +55,9 @@ class TInstallerAction : public TInstallerPersistent {
   void SetProgress(int progress);
   void SetOnProgress(TProgressEvent handler) { OnProgress_ = std::move(handler); }
 
+  // Between two steps of the work (two files): the run holds still here
+  // while the user is asked whether to stop it, and stops here when told to.
+  static void SafePoint();
   // A status line for the listeners (through the installer object).
   static void ShowStatus(std::u16string_view text);
   // Text "Common"/Key, or Section/Key.

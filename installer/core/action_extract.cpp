@@ -41,6 +41,7 @@ void TInstallerActionExtract::Execute() {
   const std::u16string copying = GetText(u"A4File");
   auto named = std::chrono::steady_clock::now() - std::chrono::seconds(1);
   for (size_t i = 0; i < count; ++i) {
+    SafePoint();
     SetProgress(static_cast<int>(static_cast<double>(i + 1) * 100.0 / static_cast<double>(count)));
     const auto now = std::chrono::steady_clock::now();
     if (!copying.empty() && now - named >= std::chrono::milliseconds(100)) {

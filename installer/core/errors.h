@@ -37,6 +37,12 @@ class EInstallerRefusedError : public EInstallerGeneralError {
       : EInstallerGeneralError(std::move(message)), ExitCode(exitCode) {}
   int ExitCode;
 };
+// The user left the setup (the language window's Cancel): no box, the exit
+// code of a cancelled run.
+class EInstallerUserExit : public uxl::Exception {
+ public:
+  EInstallerUserExit() : uxl::Exception(u"Cancelled by the user") {}
+};
 class EInstallerNoAdminRightsError : public EInstallerGeneralError {
  public:
   EInstallerNoAdminRightsError()

@@ -284,13 +284,18 @@ bool TInstaller::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
 }
 
 void TInstaller::DispatchNotify(uint32_t kind, intptr_t param) {
-  std::lock_guard<std::recursive_mutex> lock(Lock_);
   if (kind == NotifyFinished) {
     State_ = isFinished;
-    if (param != 0) AddError(Resources_->GetText(u"Common", u"E4"));
+    Cancelled_ = param != 0;
+    if (Cancelled_) AddError(Resources_->GetText(u"Common", u"E4"));
   }
-  // A copy: a listener may remove itself while it is told.
-  const std::vector<IInstallerNotify*> listeners = Listeners_;
+  // A copy, taken under the lock and told without it: a listener may remove
+  // itself while it is told, or wait for something that needs the lock.
+  std::vector<IInstallerNotify*> listeners;
+  {
+    const std::lock_guard<std::recursive_mutex> lock(Lock_);
+    listeners = Listeners_;
+  }
   for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) (*it)->Notify(kind, param);
 }
 

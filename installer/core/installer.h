@@ -100,6 +100,8 @@ class TInstaller {
   TInstallerProductInfo& ProductInfo() noexcept { return *ProductInfo_; }
   TInstallerResources& Resources() noexcept { return *Resources_; }
   TInstallerState State() const noexcept { return State_; }
+  // The run ended because the user stopped it.
+  bool Cancelled() const noexcept { return Cancelled_; }
   TInstallerThread* Thread() noexcept { return Thread_.get(); }
   // What this install run has changed so far, for undoing it when it fails;
   // null in an uninstallation and once the run has been undone or committed.
@@ -122,6 +124,7 @@ class TInstaller {
   std::unique_ptr<TInstallerProductInfo> ProductInfo_;
   std::unique_ptr<TInstallerResources> Resources_;
   TInstallerState State_ = isIdle;
+  bool Cancelled_ = false;
   std::unique_ptr<TInstallerThread> Thread_;
   std::unique_ptr<TInstallerRunJournal> Journal_;
   bool ProductFailureReported_ = false;

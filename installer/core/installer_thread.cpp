@@ -20,10 +20,51 @@ TInstallerThread::~TInstallerThread() {
   Stop();
 }
 
+namespace {
+
+// Raised at a safe point of an install run told to stop: ends the actions
+// as an error would, but the run counts as cancelled, not failed.
+struct TRunStopped {};
+
+}  // namespace
+
 void TInstallerThread::Terminate() {
   uxl::TUXLThread::Terminate();
-  std::lock_guard<std::mutex> lock(Lock_);
+  {
+    const std::lock_guard<std::mutex> pause(PauseLock_);
+    Paused_ = false;
+  }
+  PauseChanged_.notify_all();
+  const std::lock_guard<std::mutex> lock(Lock_);
   if (CurrentAction_) CurrentAction_->Cancel();
+}
+
+void TInstallerThread::Pause() {
+  const std::lock_guard<std::mutex> pause(PauseLock_);
+  if (!Terminated()) Paused_ = true;
+}
+
+void TInstallerThread::Resume() {
+  {
+    const std::lock_guard<std::mutex> pause(PauseLock_);
+    Paused_ = false;
+  }
+  PauseChanged_.notify_all();
+}
+
+bool TInstallerThread::Paused() const {
+  const std::lock_guard<std::mutex> pause(PauseLock_);
+  return Paused_;
+}
+
+void TInstallerThread::SafePoint(bool mayStop) {
+  {
+    std::unique_lock<std::mutex> pause(PauseLock_);
+    PauseChanged_.wait(pause, [this] { return !Paused_; });
+  }
+  // Only an install run keeps the journal that undoes a run stopped half-way;
+  // an uninstallation finishes the action it is in, as before.
+  if (mayStop && Terminated() && Installer->Journal()) throw TRunStopped{};
 }
 
 void TInstallerThread::PopulateActions() {
@@ -58,6 +99,7 @@ void TInstallerThread::Execute() {
     PopulateActions();
     const int count = Actions_.Count();
     for (int i = 0; i < count; ++i) {
+      SafePoint(true);
       if (Terminated()) {
         cancelled = true;
         break;
@@ -73,6 +115,8 @@ void TInstallerThread::Execute() {
       LogLine(u"Action " + uxl::IntToStr(i + 1) + u" of " + uxl::IntToStr(count) + u": " + ActionNames_[i]);
       Actions_.Items(i).Run();
     }
+  } catch (const TRunStopped&) {
+    cancelled = true;
   } catch (const uxl::Exception& e) {
     failed = true;
     ReportRunError(e.Message(), e.StackTrace());
@@ -128,7 +172,11 @@ void TInstallerThread::SetCurrentAction(TInstallerAction* action) {
 }
 
 void TInstallerThread::ProgressChanged() {
+  // Every action reports its progress between two steps (the extraction
+  // before each file): the place to hold still or stop. An action at 100 has
+  // done its work: after the last one there is nothing left to stop.
   const int current = CurrentAction_ ? CurrentAction_->Progress() : 0;
+  SafePoint(current < 100);
   const int overall = Actions_.AverageProgress();
   Installer->SendNotify(NotifyProgress, static_cast<intptr_t>(overall) * 65536 + current);
   Installer->SendNotify(NotifyRepaint, 0);

@@ -6,6 +6,7 @@
 #include "installer/core/action.h"
 #include "uxl/utils/win32/thread.h"
 
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,8 +18,18 @@ class TInstallerThread : public uxl::TUXLThread {
   TInstallerThread() = default;
   ~TInstallerThread() override;
 
-  // Sets the terminate flag and cancels the running action (main thread).
+  // Sets the terminate flag, lets a paused run go on to its end and cancels
+  // the running action (main thread).
   void Terminate() override;
+  // Main thread: the run holds still at its next safe point (between two
+  // files, between two actions) until Resume or Terminate, so that nothing
+  // is written while the user is asked whether to stop it.
+  void Pause();
+  void Resume();
+  bool Paused() const;
+  // Worker: waits while the run is paused; in an install run told to
+  // terminate it stops here when MayStop (raising), and the run is undone.
+  void SafePoint(bool mayStop);
   const TInstallerActionList& Actions() const noexcept { return Actions_; }
 
  protected:
@@ -39,6 +50,10 @@ class TInstallerThread : public uxl::TUXLThread {
   std::vector<std::u16string> ActionNames_;  // for the log, in the order of Actions_
   TInstallerAction* CurrentAction_ = nullptr;
   std::mutex Lock_;
+  // Guards Paused_ only; nobody waits for the main thread while holding it.
+  mutable std::mutex PauseLock_;
+  std::condition_variable PauseChanged_;
+  bool Paused_ = false;
 };
 
 // The log's text of a failed run: message, a line of 20 "-", the call stack, a line of 20 "-".

@@ -137,8 +137,9 @@ bool RefuseUnusableDestination(TInstaller& installer) {
 }
 
 // The wizard as the main window until it closes; its end starts the
-// programs ticked on the finish page. A run that did not finish (the window
-// closed before installing) or finished with errors (cancelled too) ends with 1.
+// programs ticked on the finish page. A run the user cancelled (the window
+// closed before installing, or the run stopped) ends with 1602, as deployment
+// tools know a cancel; one that finished with errors with 1.
 int RunWizard(TInstaller& installer) {
   {
     TInstallerForm form(&SpawnProgram);
@@ -148,7 +149,8 @@ int RunWizard(TInstaller& installer) {
   // The box has been shown; the window closed with it.
   if (installer.ReportProductFailure()) return ecFailed;
   LogLine(installer.State() == isFinished ? u"Wizard closed after the run" : u"Wizard closed before the run");
-  return installer.State() == isFinished && !installer.HasErrors() ? SucceededExitCode() : ecFailed;
+  if (installer.State() != isFinished || installer.Cancelled()) return ecUserExit;
+  return installer.HasErrors() ? ecFailed : SucceededExitCode();
 }
 
 // Steps of the sequence that may raise; returns the exit code of a run that
@@ -270,9 +272,13 @@ int RunSetup(const TSetupSystem& system) noexcept {
   int exitCode = ecFailed;
   try {
     exitCode = RunSequence(TUXLCommandLineProcessor::GetParams(), system);
+  } catch (const EInstallerUserExit&) {
+    LogLine(u"Cancelled by the user before the run");
+    exitCode = ecUserExit;
   } catch (const EInstallerRefusedError& e) {
     ShowError(e.Message());
     exitCode = e.ExitCode;
+    if (exitCode == ecAlreadyRunning) ShowRunningSetup();
   } catch (const uxl::Exception& e) {
     ShowError(e.Message());
   } catch (const std::exception& e) {

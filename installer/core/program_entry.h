@@ -14,6 +14,7 @@ enum TExitCode : int {
   ecRestartRequired = 3010,     // completed; files go or are replaced when Windows restarts
   ecFailed = 1,                 // an error stopped the run; it was shown in the "Setup" box
   ecCancelled = 1223,           // the user refused the elevation prompt (ERROR_CANCELLED)
+  ecUserExit = 1602,            // the user cancelled the setup (ERROR_INSTALL_USEREXIT); a run was undone
   ecAlreadyRunning = 1618,      // another run was working; nothing was touched
   ecInvalidCommandLine = 1639,  // a switch had a value the setup does not know; nothing was touched
 };

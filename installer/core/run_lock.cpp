@@ -2,6 +2,7 @@
 
 #include "installer/core/errors.h"
 #include "installer/core/program_entry.h"
+#include "installer/core/program_version.h"
 #include "uxl/utils/win32/thread.h"
 
 namespace installer {
@@ -13,10 +14,9 @@ namespace {
 constexpr wchar_t RunMutexName[] = L"Global\\VeskSetup.Run";
 
 [[noreturn]] void RaiseAlreadyRunning() {
-  throw EInstallerRefusedError(
-      u"Another setup or uninstaller of the product is running. Wait until it has ended, then start "
-      u"this one again.",
-      ecAlreadyRunning);
+  throw EInstallerRefusedError(u"Another setup or uninstaller of " + ProgramProductName() +
+                                   u" is running. Wait until it has ended, then start this one again.",
+                               ecAlreadyRunning);
 }
 
 }  // namespace
@@ -35,6 +35,17 @@ TInstallerRunLock::TInstallerRunLock(uint32_t timeoutMs) {
 
 TInstallerRunLock::~TInstallerRunLock() {
   if (Mutex_) ::ReleaseMutex(Mutex_.get());
+}
+
+void ShowRunningSetup() noexcept {
+  // The classes of the setup's windows: they run elevated in this session
+  // too, so they are found and this process, which the user just started,
+  // may hand them the foreground.
+  HWND window = ::FindWindowW(L"TInstallerForm", nullptr);
+  if (!window) window = ::FindWindowW(L"TUXLLanguageDialog", nullptr);
+  if (!window) return;
+  if (::IsIconic(window)) ::ShowWindow(window, SW_RESTORE);
+  ::SetForegroundWindow(window);
 }
 
 }  // namespace installer

@@ -12,7 +12,8 @@ namespace installer {
 class TInstallerRunLock {
  public:
   // Takes the lock, waiting at most TimeoutMs for a run that is ending;
-  // raises EInstallerRefusedError (ecAlreadyRunning) when another run keeps it.
+  // raises EInstallerRefusedError (ecAlreadyRunning), naming the product,
+  // when another run keeps it.
   explicit TInstallerRunLock(uint32_t timeoutMs);
   ~TInstallerRunLock();
   TInstallerRunLock(const TInstallerRunLock&) = delete;
@@ -21,5 +22,10 @@ class TInstallerRunLock {
  private:
   uxl::win::UniqueKernelHandle Mutex_;
 };
+
+// Brings the window of the run that keeps the lock (its wizard, else its
+// language window) to the front, restored if minimized: a second start
+// leads the user back to the setup that is already asking.
+void ShowRunningSetup() noexcept;
 
 }  // namespace installer

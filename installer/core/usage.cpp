@@ -55,7 +55,8 @@ std::u16string UsageText() {
          u"Exit codes:\r\n"
          u"0  the run completed without errors (Uninstall.exe in the product folder: its copy was "
          u"started)\r\n"
-         u"1  the run failed or was cancelled; the reason was shown in the \"Setup\" box\r\n"
+         u"1  the run failed; the reason was shown in the \"Setup\" box\r\n"
+         u"1602  the user cancelled the setup; a run already going was undone\r\n"
          u"1223  the elevation prompt was refused; nothing was run\r\n"
          u"1618  another setup or uninstaller was running; nothing was touched\r\n"
          u"1639  a switch had a value the setup does not know; nothing was touched\r\n";

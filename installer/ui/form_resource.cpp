@@ -54,6 +54,7 @@ TInstallerFormLayout ReadFormLayout(uxl::TUXLIniFile& ini) {
   layout.VerInfo = ReadBounds(ini, u"lbVerInfo", layout.ClientSize);
   layout.Back = ReadBounds(ini, u"bBack", layout.ClientSize);
   layout.Next = ReadBounds(ini, u"bNext", layout.ClientSize);
+  layout.Cancel = ReadBounds(ini, u"bCancel", layout.ClientSize);
   return layout;
 }
 

@@ -15,8 +15,9 @@ struct TInstallerFormLayout {
   SIZE ClientSize{640, 480};
   int FontSize = 8;  // points
   RECT VerInfo{12, 447, 257, 25};
-  RECT Back{384, 447, 121, 25};
-  RECT Next{511, 447, 121, 25};
+  RECT Back{314, 447, 100, 25};
+  RECT Next{420, 447, 100, 25};
+  RECT Cancel{532, 447, 100, 25};
 };
 
 // Reads the layout text; raises EInstallerGeneralError naming what is wrong

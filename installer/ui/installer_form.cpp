@@ -19,10 +19,10 @@ using uxl::win::W;
 TInstallerForm::TInstallerForm(TSpawnProgram spawn) : Spawn_(std::move(spawn)), Layout_(LoadFormLayout()) {
   UpdatePalette();
   CreateForm(u"TInstallerForm", u"", Layout_.ClientSize);
-  // A fixed dialog: the system menu only, no minimize or maximize box.
+  // A fixed dialog that can be put aside: a minimize box, no maximize box.
   const HWND window = Handle();
   ::SetWindowLongPtrW(window, GWL_STYLE,
-                      ::GetWindowLongPtrW(window, GWL_STYLE) & ~WS_MINIMIZEBOX & ~WS_MAXIMIZEBOX);
+                      (::GetWindowLongPtrW(window, GWL_STYLE) | WS_MINIMIZEBOX) & ~WS_MAXIMIZEBOX);
   RECT frame;
   ::GetWindowRect(window, &frame);
   MONITORINFO monitor{};
@@ -44,10 +44,18 @@ TInstallerForm::TInstallerForm(TSpawnProgram spawn) : Spawn_(std::move(spawn)), 
   bNext.SetBounds(Layout_.Next);
   bNext.SetDefault(true);
   bNext.OnClick = [this] { bNextClick(); };
-  // Tab order: Back, then Next; the dialog manager's Enter goes to IDOK.
+  bCancel.SetBounds(Layout_.Cancel);
+  // Esc comes here too (the dialog manager names this button with IDCANCEL):
+  // after the run it does nothing, as the hidden button.
+  bCancel.OnClick = [this] {
+    if (Installer->State() != isFinished) Close();
+  };
+  // Tab order: Back, Next, Cancel; the dialog manager's Enter goes to IDOK,
+  // its Esc to IDCANCEL.
   lbVerInfo.CreateHandle(window, ScaleFactor());
   bBack.CreateHandle(window, ScaleFactor());
   bNext.CreateHandle(window, ScaleFactor(), IDOK);
+  bCancel.CreateHandle(window, ScaleFactor(), IDCANCEL);
   MakeFonts();
 
   // Registered before the pages, so that the install page hears of the
@@ -98,6 +106,7 @@ void TInstallerForm::LoadTexts() {
   ::SetWindowTextW(Handle(), W(texts.GetText(u"Common", u"Caption")));
   bBack.SetCaption(texts.GetText(u"Common", u"bBack"));
   bNext.SetCaption(texts.GetText(u"Common", u"bNext"));
+  bCancel.SetCaption(texts.GetText(u"Common", u"lCancel"));
   uxl::MsgDlgButtonCaption(uxl::mbcCancel) = texts.GetText(u"Common", u"lCancel");
   uxl::MsgDlgButtonCaption(uxl::mbcOK) = texts.GetText(u"Common", u"lOk");
   uxl::FolderBrowserTexts() = {texts.GetText(u"Common", u"lBrowse"), texts.GetText(u"Common", u"lNewFolder")};
@@ -136,6 +145,8 @@ void TInstallerForm::SetActivePage(TInstallerCustomPage* page) {
 
 void TInstallerForm::UpdateButtons() {
   bBack.SetVisible(Pages_.CanGoBack(Current_));
+  // Once the run has finished there is nothing left to cancel.
+  bCancel.SetVisible(Installer->State() != isFinished);
   bNext.SetEnabled(Pages_.CanGoNext(Current_) || (Current_ && Current_ == Pages_.Last()));
   bNext.SetCaption(Installer->Resources().GetText(u"Common", NextCaptionKey(Pages_.GetNextPage(Current_))));
   if (Installer->State() == isFinished)
@@ -160,10 +171,14 @@ void TInstallerForm::Close() {
 
 bool TInstallerForm::FormCloseQuery() {
   if (Installer->State() == isFinished) return true;
-  std::u16string caption(::GetWindowTextLengthW(Handle()), u'\0');
-  ::GetWindowTextW(Handle(), W(caption), static_cast<int>(caption.size()) + 1);
-  if (uxl::ShowMessageBox(Handle(), Installer->Resources().GetText(u"Common", u"QM"), caption, 0x121) != IDOK)
+  // Nothing is written while the user decides: the run holds still at its
+  // next safe point until the answer.
+  TInstallerThread* thread = Installer->State() == isRunning ? Installer->Thread() : nullptr;
+  if (thread) thread->Pause();
+  if (!AskToStop()) {
+    if (thread) thread->Resume();
     return false;
+  }
   if (Installer->State() == isIdle) return true;
   // The run ended while the question was up: its finish page shows now.
   if (Installer->State() == isFinished) return false;
@@ -173,8 +188,21 @@ bool TInstallerForm::FormCloseQuery() {
   // never end. The worker stops at its next step and sends NotifyFinished
   // cancelled; the installer adds "E4" and the form moves to the finish
   // page, whose Finish closes it.
-  if (TInstallerThread* thread = Installer->Thread()) thread->Terminate();
+  if (thread) thread->Terminate();
   return false;
+}
+
+bool TInstallerForm::AskToStop() {
+  TInstallerResources& texts = Installer->Resources();
+  const bool uninstalling = Installer->Mode() == imUninstall;
+  std::u16string caption(::GetWindowTextLengthW(Handle()), u'\0');
+  ::GetWindowTextW(Handle(), W(caption), static_cast<int>(caption.size()) + 1);
+  // The buttons say what they do; Esc and the close box keep the run going.
+  const std::vector<uxl::TMessageButton> buttons = {
+      {uxl::mbcOK, IDOK, texts.GetText(u"Common", uninstalling ? u"bStopUninstall" : u"bStopSetup")},
+      {uxl::mbcCancel, IDCANCEL, texts.GetText(u"Common", u"bContinue")}};
+  const std::u16string question = texts.GetText(u"Common", uninstalling ? u"QMU" : u"QM");
+  return uxl::ShowChoice(Handle(), question, caption, buttons, 1) == IDOK;
 }
 
 void TInstallerForm::Notify(uint32_t kind, intptr_t param) {
@@ -207,6 +235,7 @@ void TInstallerForm::MakeFonts() {
   DescriptionFont_ = font(Layout_.FontSize);
   bBack.SetFont(Layout_.FontSize);
   bNext.SetFont(Layout_.FontSize);
+  bCancel.SetFont(Layout_.FontSize);
   lbVerInfo.SetFont(Layout_.FontSize);
   FooterBrush_.reset(::CreateSolidBrush(installer::Palette().Accent));
 }
@@ -215,7 +244,7 @@ void TInstallerForm::PlaceControls() {
   const uxl::TScaleFactor scale = ScaleFactor();
   for (uxl::TUXLControl* control :
        {static_cast<uxl::TUXLControl*>(&lbVerInfo), static_cast<uxl::TUXLControl*>(&bBack),
-        static_cast<uxl::TUXLControl*>(&bNext)})
+        static_cast<uxl::TUXLControl*>(&bNext), static_cast<uxl::TUXLControl*>(&bCancel)})
     control->Place(scale.Apply(control->Bounds()), scale);
   RECT client;
   ::GetClientRect(Handle(), &client);
@@ -288,7 +317,7 @@ LRESULT TInstallerForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   const uxl::TControlColors footer{installer::Palette().VersionText, installer::Palette().Accent,
                                    FooterBrush_.get()};
-  if (HandleControlMessage({&lbVerInfo, &bBack, &bNext}, footer, message, wParam, lParam, result))
+  if (HandleControlMessage({&lbVerInfo, &bBack, &bNext, &bCancel}, footer, message, wParam, lParam, result))
     return result;
   switch (message) {
     case WM_ERASEBKGND:
@@ -325,6 +354,7 @@ LRESULT TInstallerForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       lbVerInfo.WindowDestroyed();
       bBack.WindowDestroyed();
       bNext.WindowDestroyed();
+      bCancel.WindowDestroyed();
       ::PostQuitMessage(0);
       return 0;
     default:

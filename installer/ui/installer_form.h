@@ -1,8 +1,8 @@
 #pragma once
 // The wizard's main window: a painted header with the current page's title,
-// a strip of steps, the current page, and a footer with Back, Next and the
-// version. It walks the product's pages, follows the run's notifications,
-// asks before it closes, and when it goes has the ticked programs started.
+// a strip of steps, the current page, and a footer with Back, Next, Cancel
+// (until the run has finished) and the version. It walks the product's pages, follows the run's
+// notifications, asks before it closes, and when it goes has the ticked programs started.
 
 #include "installer/core/notify.h"
 #include "installer/core/spawn.h"
@@ -50,6 +50,8 @@ class TInstallerForm : public uxl::TUXLForm, public IInstallerNotify {
   void bBackClick();
   void bNextClick();
   bool FormCloseQuery();
+  // Asks whether to stop the setup (or the uninstallation); true to stop.
+  bool AskToStop();
   void PlaceControls();
   void MakeFonts();
   void Paint(HDC dc, const RECT& client);
@@ -65,6 +67,7 @@ class TInstallerForm : public uxl::TUXLForm, public IInstallerNotify {
   uxl::TUXLLabel lbVerInfo;
   uxl::TUXLButton bBack;
   uxl::TUXLButton bNext;
+  uxl::TUXLButton bCancel;
   uxl::win::UniqueFont TitleFont_;
   uxl::win::UniqueFont DescriptionFont_;
   uxl::win::UniqueBrush FooterBrush_;

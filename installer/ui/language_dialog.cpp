@@ -1,5 +1,6 @@
 #include "installer/ui/language_dialog.h"
 
+#include "installer/core/errors.h"
 #include "installer/core/installer.h"
 #include "installer/core/language_list.h"
 #include "installer/core/resources.h"
@@ -14,7 +15,8 @@ void TInstallerLanguageDialog::EnumLanguages(uxl::TUXLIniFile& ini, const TLangu
 std::u16string TInstallerLanguageDialog::SelectLanguageFile(TInstallerResources& resources) {
   TInstallerLanguageDialog dialog(resources);
   dialog.Populate();
-  if (!Installer->HasOption(ioAuto)) dialog.ShowModal();
+  // Leaving the window leaves the setup, before it has changed anything.
+  if (!Installer->HasOption(ioAuto) && !dialog.ShowModal()) throw EInstallerUserExit();
   const int index = dialog.SelectedIndex();
   return index < 0 ? std::u16string(u"English.lng") : resources.Languages().Strings(index);
 }

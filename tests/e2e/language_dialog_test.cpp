@@ -15,8 +15,11 @@
 #include "uxl/sys/win32/handles.h"
 #include "uxl/sys/win32/win.h"
 #include "uxl/text/utf.h"
+#include "uxl/utils/win32/filesystem.h"
+#include "uxl/utils/win32/shell.h"
 
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include <chrono>
 #include <string>
@@ -57,24 +60,27 @@ VESK_DISPLAY_TEST_F(LanguageDialog, ComesFirstAndTheKeyboardChoosesTheLanguageOf
   ASSERT_NE(dialog, nullptr) << "no language window";
   EXPECT_EQ(ui::TopLevelWindows(run.Id), std::vector<HWND>{dialog}) << "another window came first";
   EXPECT_EQ(ui::TextOf(dialog), u"Select Language");
-  EXPECT_NE(::GetWindowLongPtrW(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST, 0) << "not on top";
+  // An ordinary window: other programs' windows may cover it.
+  EXPECT_EQ(::GetWindowLongPtrW(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST, 0) << "above every other window";
   EXPECT_EQ(::GetWindowLongPtrW(dialog, GWL_STYLE) & WS_MINIMIZEBOX, 0);
 
-  // One list and one button, each named for a screen reader.
+  // One list and two buttons, each named for a screen reader.
   HWND combo = nullptr;
   HWND ok = nullptr;
+  HWND cancel = nullptr;
   for (const ui::TControlInfo& c : ui::ListControls(dialog)) {
     if (c.ClassName == u"ComboBoxEx32") combo = c.Handle;
-    if (c.ClassName == u"Button") ok = c.Handle;
+    if (c.ClassName == u"Button") (c.Id == IDOK ? ok : cancel) = c.Handle;
   }
-  ASSERT_TRUE(combo && ok);
-  for (const HWND control : {combo, ok}) {
+  ASSERT_TRUE(combo && ok && cancel);
+  for (const HWND control : {combo, ok, cancel}) {
     const auto accessible = ui::ReadAccessible(control);
     ASSERT_TRUE(accessible) << uxl::text::ToUtf8(ui::ClassNameOf(control));
     EXPECT_FALSE(accessible->Name.empty()) << ui::FormatAccessible(*accessible);
   }
   EXPECT_EQ(ui::ReadAccessible(combo)->Name, u"Language");
   EXPECT_EQ(ui::ReadAccessible(ok)->Name, u"OK");
+  EXPECT_EQ(ui::ReadAccessible(cancel)->Name, u"Cancel");
   // English and Russian, sorted by name ("Русский" after "English"): the
   // user's language is preselected (this test runs on an English and on a
   // Russian system), the other one is a key away.
@@ -82,12 +88,8 @@ VESK_DISPLAY_TEST_F(LanguageDialog, ComesFirstAndTheKeyboardChoosesTheLanguageOf
   EXPECT_EQ(::SendMessageW(combo, CB_GETCOUNT, 0, 0), 2);
   EXPECT_EQ(::SendMessageW(combo, CB_GETCURSEL, 0, 0), russianSystem ? 1 : 0);
 
-  // Neither Esc nor Alt+F4 leaves it; an arrow picks the other language,
-  // Enter is OK.
+  // An arrow picks the other language, Enter is OK.
   ASSERT_TRUE(ui::BringToFront(dialog));
-  ASSERT_TRUE(ui::PressKeys(u"Escape Alt+F4"));
-  ::Sleep(300);
-  ASSERT_TRUE(::IsWindow(dialog)) << "the window closed without a language";
   ASSERT_TRUE(ui::PressKeys(russianSystem ? u"Up" : u"Down"));
   const int chosen = russianSystem ? 0 : 1;
   EXPECT_TRUE(ui::WaitUntil([&] { return ::SendMessageW(combo, CB_GETCURSEL, 0, 0) == chosen; }, 5000ms));
@@ -97,13 +99,14 @@ VESK_DISPLAY_TEST_F(LanguageDialog, ComesFirstAndTheKeyboardChoosesTheLanguageOf
   ASSERT_TRUE(ui::PressKeys(u"Enter"));
 
   // The run goes on in the chosen language to the wizard, which asks
-  // before it closes; OK ends the run before anything was installed.
+  // before it closes; "Stop" (whatever its language) ends the run before
+  // anything was installed, as a cancel.
   const HWND form = ui::WaitForWindow(run.Id, u"TInstallerForm", 30000ms);
   ASSERT_TRUE(form) << "no wizard after the language";
   EXPECT_FALSE(::IsWindow(dialog));
   ::PostMessageW(form, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(faults::AnswerBox(run, u"#1").Handle);  // OK, whatever its language
-  EXPECT_EQ(run.Wait(30000), 1);
+  EXPECT_TRUE(faults::AnswerBox(run, u"#1").Handle);
+  EXPECT_EQ(run.Wait(30000), 1602);
   const char* expected = russianSystem ? "Language: English" : "Language: Russian";
   EXPECT_NE(LogText().find(expected), std::string::npos) << LogText();
 }
@@ -116,9 +119,29 @@ VESK_DISPLAY_TEST_F(LanguageDialog, LangSwitchSkipsIt) {
   ASSERT_TRUE(form) << "no wizard";
   EXPECT_FALSE(ui::WaitForWindow(run.Id, u"TUXLLanguageDialog", 0ms));
   ::PostMessageW(form, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(faults::AnswerBox(run, u"#1").Handle);  // OK, whatever its language
-  EXPECT_EQ(run.Wait(30000), 1);
+  EXPECT_TRUE(faults::AnswerBox(run, u"#1").Handle);  // "Stop", whatever its language
+  EXPECT_EQ(run.Wait(30000), 1602);
   EXPECT_NE(LogText().find("Language: Russian"), std::string::npos) << LogText();
+}
+
+// Esc, Alt+F4 (the close box's command) and Cancel each leave the setup
+// from its first window: no wizard, nothing installed, the exit code of a
+// cancelled run.
+VESK_DISPLAY_TEST_F(LanguageDialog, EscCloseAndCancelLeaveTheSetup) {
+  const std::u16string folder = uxl::GetSpecialFolder(CSIDL_PROGRAM_FILES) + u"Vesk\\";
+  for (const char16_t* keys : {u"Escape", u"Alt+F4", u"Tab Tab Space"}) {
+    SCOPED_TRACE(uxl::text::ToUtf8(keys));
+    const faults::TStarted run = StartSetup(u"");
+    ASSERT_TRUE(run);
+    const HWND dialog = ui::WaitForWindow(run.Id, DialogClass, 30000ms);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(ui::BringToFront(dialog));
+    ASSERT_TRUE(ui::PressKeys(keys));
+    EXPECT_EQ(run.Wait(30000), 1602);
+    EXPECT_FALSE(ui::WaitForWindow(run.Id, u"TInstallerForm", 0ms));
+    EXPECT_FALSE(uxl::DirectoryExists(folder));
+    EXPECT_EQ(LogText().find("Language:"), std::string::npos) << LogText();
+  }
 }
 
 // The window in both schemes at 100 % and 150 %: sized for the scale, the

@@ -371,7 +371,7 @@ VESK_DISPLAY_TEST_F(SilentInstall, TheBoxesSayWhatTheSwitchesDid) {
       {"help", u"/?", false, "/LOG=\"<file>\"  write a UTF-8 log", 0},
       {"unknown language", u"/LANG=Klingon " + install, false,
        "This setup has no language \"Klingon\". Languages it has: English, Russian.", 1639},
-      {"another run", install, true, "Another setup or uninstaller of the product is running.", 1618},
+      {"another run", install, true, "Another setup or uninstaller of Vesk is running.", 1618},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -27,6 +27,7 @@
 #include <shlobj.h>
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -76,6 +77,50 @@ ui::TControlInfo Find(HWND form, std::u16string_view text) {
   for (const ui::TControlInfo& c : ui::ListControls(form))
     if (c.Visible && ui::StripMnemonic(c.Text) == text) return c;
   return {};
+}
+
+// The control of the form that has the keyboard focus, if any.
+ui::TControlInfo FocusedControl(HWND form) {
+  for (const ui::TControlInfo& c : ui::ListControls(form))
+    if (c.Focused) return c;
+  return {};
+}
+
+::testing::AssertionResult WaitForFocus(HWND form, HWND control) {
+  if (ui::WaitUntil([&] { return FocusedControl(form).Handle == control; }, 5s))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "focus on \"" << Utf8(FocusedControl(form).Text) << "\" (0x"
+                                       << std::hex << reinterpret_cast<uintptr_t>(FocusedControl(form).Handle)
+                                       << ") instead of \"" << Utf8(ui::TextOf(control)) << "\"";
+}
+
+// Another program's window comes to the front and goes back behind the
+// wizard, as a person switching windows does: the wizard's focus stays.
+::testing::AssertionResult FocusSurvivesASwitchAway(HWND form) {
+  const HWND before = FocusedControl(form).Handle;
+  if (!before) return ::testing::AssertionFailure() << "no focus to start with";
+  const uxl::win::UniqueWindow other(::CreateWindowExW(0, L"STATIC", L"Another program",
+                                                       WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
+                                                       nullptr, nullptr, nullptr, nullptr));
+  if (!other || !ui::BringToFront(other.get())) return ::testing::AssertionFailure() << "no other window";
+  if (!ui::BringToFront(form)) return ::testing::AssertionFailure() << "the wizard did not come back";
+  return WaitForFocus(form, before);
+}
+
+// Minimized from the title bar's box and restored: the focus comes back.
+::testing::AssertionResult FocusSurvivesMinimizing(HWND form) {
+  if (!(::GetWindowLongPtrW(form, GWL_STYLE) & WS_MINIMIZEBOX))
+    return ::testing::AssertionFailure() << "no minimize box";
+  const HWND before = FocusedControl(form).Handle;
+  if (!before) return ::testing::AssertionFailure() << "no focus to start with";
+  ::PostMessageW(form, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  if (!ui::WaitUntil([&] { return ::IsIconic(form) != FALSE; }, 5s))
+    return ::testing::AssertionFailure() << "not minimized";
+  ::PostMessageW(form, WM_SYSCOMMAND, SC_RESTORE, 0);
+  if (!ui::WaitUntil([&] { return !::IsIconic(form); }, 5s))
+    return ::testing::AssertionFailure() << "not restored";
+  ui::BringToFront(form);
+  return WaitForFocus(form, before);
 }
 
 ui::TControlInfo NextButton(HWND form) {
@@ -187,6 +232,10 @@ class Wizard : public ::testing::Test {
   void InstallAndFinish(HWND form) {
     ASSERT_TRUE(ui::PressKeys(u"Enter"));
     ASSERT_TRUE(WaitForPage(form, u"Finished", 120s)) << "exit code " << Program.Wait(0);
+    ASSERT_NO_FATAL_FAILURE(FinishWithoutThePlayer(form));
+  }
+  // On the finish page: the player's start unticked, Finish; the run ends with 0.
+  void FinishWithoutThePlayer(HWND form) {
     if (const ui::TControlInfo start = Find(form, u"Start Vesk now"); start.Handle && start.Checked)
       ui::Click(start.Handle);
     ui::BringToFront(form);
@@ -262,8 +311,31 @@ VESK_DISPLAY_TEST_F(Wizard, KeyboardWalkInstallsAsTheSilentRunAndUninstalls) {
   ExpectAccessibleNames(form);
   EXPECT_TRUE(Find(form, u"Please close Vesk before you continue: Setup will close every running copy of it.")
                   .Handle);
-  // Focus starts on Next: Enter presses it.
+  // Focus starts on Next; Tab reaches Cancel, Space asks, and "Continue"
+  // (the question's default, Enter) keeps the wizard where it was, the
+  // focus on Cancel.
   EXPECT_TRUE(NextButton(form).Focused);
+  ASSERT_TRUE(ui::PressKeys(u"Tab"));
+  const ui::TControlInfo cancel = Find(form, u"Cancel");
+  ASSERT_TRUE(cancel.Handle);
+  ASSERT_TRUE(WaitForFocus(form, cancel.Handle));
+  ASSERT_TRUE(ui::PressKeys(u"Space"));
+  const HWND question = ui::WaitForDialog(Program.Id, 10s);
+  ASSERT_TRUE(question);
+  const ui::TDialogInfo asked = ui::ReadDialog(question);
+  EXPECT_EQ(
+      Utf8(asked.Text),
+      "Do you want to stop Setup? Vesk will not be installed, and what Setup has changed so far is undone.");
+  std::vector<std::string> buttons;
+  for (const ui::TControlInfo& b : asked.Buttons) buttons.push_back(Utf8(ui::StripMnemonic(b.Text)));
+  EXPECT_EQ(buttons, (std::vector<std::string>{"Stop setup", "Continue"}));
+  ASSERT_TRUE(ui::PressKeys(u"Enter"));
+  ASSERT_TRUE(ui::WaitUntil([&] { return !::IsWindow(question); }, 10s));
+  EXPECT_TRUE(WaitForFocus(form, cancel.Handle)) << "after the question";
+  EXPECT_TRUE(ui::TextOf(VisiblePage(form)).starts_with(u"Welcome"));
+  EXPECT_TRUE(FocusSurvivesASwitchAway(form));
+  ASSERT_TRUE(ui::PressKeys(u"Shift+Tab"));
+  ASSERT_TRUE(WaitForFocus(form, NextButton(form).Handle));
   ASSERT_TRUE(ui::PressKeys(u"Enter"));
 
   ASSERT_TRUE(WaitForPage(form, u"License Agreement"));
@@ -276,7 +348,9 @@ VESK_DISPLAY_TEST_F(Wizard, KeyboardWalkInstallsAsTheSilentRunAndUninstalls) {
   ui::BringToFront(warning);
   ASSERT_TRUE(ui::PressKeys(u"Enter"));
   ASSERT_TRUE(ui::WaitUntil([&] { return NextButton(form).Enabled; }, 10s));
-  ui::BringToFront(form);
+  // Back from the box, the keyboard acts on the page at once: the focus is
+  // on the accept box again, without a click.
+  EXPECT_TRUE(WaitForFocus(form, Find(form, u"I accept the terms of the license agreement").Handle));
   // Tab goes round the licence text, the box and Next (the page refuses
   // going back: no Back button).
   std::set<std::u16string> reached;
@@ -296,12 +370,13 @@ VESK_DISPLAY_TEST_F(Wizard, KeyboardWalkInstallsAsTheSilentRunAndUninstalls) {
         3s);
   }
   EXPECT_EQ(reached, (std::set<std::u16string>{u"licence", u"I accept the terms of the license agreement",
-                                               u"Next >"}));
+                                               u"Next >", u"Cancel"}));
   ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
 
   // The destination and kind as they are, the integration as it is.
   ASSERT_TRUE(WaitForPage(form, u"Installation"));
   ExpectAccessibleNames(form);
+  EXPECT_TRUE(FocusSurvivesMinimizing(form));
   ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
   ASSERT_TRUE(WaitForPage(form, u"Integration"));
   ExpectAccessibleNames(form);
@@ -419,6 +494,8 @@ VESK_DISPLAY_TEST_F(Wizard, BrowseToANewFolderAndUntickTwoBoxesInstallsExactlyTh
   EXPECT_FALSE(Find(form, u"Update the installed version").Handle) << "update offered with nothing installed";
 
   // Browse (its mnemonic), then in the picker: a new folder, named, and OK.
+  const HWND focusedBefore = FocusedControl(form).Handle;
+  ASSERT_TRUE(focusedBefore);
   ASSERT_TRUE(ui::PressKeys(u"Alt+R"));
   const HWND picker = ui::WaitForDialog(Program.Id, 15s);
   ASSERT_TRUE(picker) << "no folder browser";
@@ -439,8 +516,9 @@ VESK_DISPLAY_TEST_F(Wizard, BrowseToANewFolderAndUntickTwoBoxesInstallsExactlyTh
   // The product's folder inside the chosen one.
   const std::u16string chosen = BrowsedParent() + u"Vesk\\";
   ASSERT_TRUE(ui::WaitUntil([&] { return edit().Text == chosen; }, 5s)) << Utf8(edit().Text);
+  // Back from the picker, the focus is where it was: the next key acts on the page.
+  EXPECT_TRUE(WaitForFocus(form, focusedBefore)) << "after the folder browser";
 
-  ui::BringToFront(form);
   ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
   ASSERT_TRUE(WaitForPage(form, u"Integration"));
   ExpectAccessibleNames(form);
@@ -777,63 +855,107 @@ VESK_DISPLAY_TEST_F(Wizard, CloseOnWelcomeAsksAndOkEndsWithNothingWritten) {
   const HWND form = StartWizard(Setup);
   ASSERT_TRUE(form);
   ASSERT_TRUE(WaitForPage(form, u"Welcome"));
-  // The title bar's close (Alt+F4): the question, answered Cancel (its default).
+  // The title bar's close (Alt+F4): the question, answered Continue (its default).
   ASSERT_TRUE(ui::PressKeys(u"Alt+F4"));
   HWND question = ui::WaitForDialog(Program.Id, 10s);
   ASSERT_TRUE(question);
-  EXPECT_EQ(Utf8(ui::ReadDialog(question).Text), "Do you want to cancel the installation of Vesk?");
+  EXPECT_EQ(
+      Utf8(ui::ReadDialog(question).Text),
+      "Do you want to stop Setup? Vesk will not be installed, and what Setup has changed so far is undone.");
   ui::BringToFront(question);
   ASSERT_TRUE(ui::PressKeys(u"Enter"));
   ASSERT_TRUE(ui::WaitUntil([&] { return !::IsWindow(question); }, 10s));
   EXPECT_TRUE(::IsWindow(form));
   EXPECT_TRUE(ui::TextOf(VisiblePage(form)).starts_with(u"Welcome"));
-  EXPECT_EQ(Program.Wait(0), -1) << "the wizard ended on Cancel";
+  EXPECT_EQ(Program.Wait(0), -1) << "the wizard ended on Continue";
 
-  // Esc asks the same; OK ends the run before anything was written.
+  // Esc asks the same; "Stop setup" ends the run before anything was
+  // written, as a cancel (1602).
   ui::BringToFront(form);
   ASSERT_TRUE(ui::PressKeys(u"Escape"));
   question = ui::WaitForDialog(Program.Id, 10s);
   ASSERT_TRUE(question);
-  ASSERT_TRUE(ui::PressButton(question, u"OK"));
-  EXPECT_EQ(Program.Wait(30000), 1);
+  ASSERT_TRUE(ui::PressButton(question, u"Stop setup"));
+  EXPECT_EQ(Program.Wait(30000), 1602);
   EXPECT_FALSE(uxl::DirectoryExists(DefaultFolder()));
   EXPECT_FALSE(UninstallEntryExists(u"Vesk"));
 }
 
-VESK_DISPLAY_TEST_F(Wizard, CancelDuringTheRunShowsTheCancelLineAndFails) {
-  const HWND form = StartWizard(Setup);
-  ASSERT_TRUE(form);
-  ASSERT_TRUE(WalkToSetupPage(form, Program));
-  ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
-  ASSERT_TRUE(WaitForPage(form, u"Integration"));
-  ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
-  ASSERT_TRUE(WaitForPage(form, u"Ready to Install"));
-  ASSERT_TRUE(ui::PressKeys(u"Enter"));
-  ASSERT_TRUE(WaitForPage(form, u"Installing"));
-  ASSERT_TRUE(ui::PressKeys(u"Alt+F4"));
-  const HWND question = ui::WaitForDialog(Program.Id, 10s);
-  ASSERT_TRUE(question);
-  ASSERT_TRUE(ui::PressButton(question, u"OK"));
+// Every file and folder below Folder with its size: what a run has written.
+std::map<std::u16string, uintmax_t> Listing(const std::u16string& folder) {
+  std::map<std::u16string, uintmax_t> listing;
+  std::error_code ec;
+  const std::filesystem::path root(std::wstring(folder.begin(), folder.end()));
+  for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    const std::wstring name = it->path().wstring();
+    std::error_code sizeError;
+    const uintmax_t size = it->is_regular_file(sizeError) ? it->file_size(sizeError) : 0;
+    listing[std::u16string(name.begin(), name.end())] = size;
+  }
+  return listing;
+}
 
-  ASSERT_TRUE(WaitForPage(form, u"Finished", 60s));
-  EXPECT_TRUE(Find(form, u"Installation failed").Handle);
-  // What a screen reader announces for the page says it too.
-  EXPECT_EQ(Utf8(ui::TextOf(VisiblePage(form))), "Finished: Vesk was not installed.");
-  EXPECT_FALSE(FindHolding(form, u"has been installed").Handle);
-  bool cancelLine = false;
-  for (const ui::TControlInfo& c : ui::ListControls(form))
-    if (c.Visible && c.Text.find(u"Setup was cancelled by the user.") != std::u16string::npos)
-      cancelLine = true;
-  EXPECT_TRUE(cancelLine);
-  EXPECT_FALSE(Find(form, u"Start Vesk now").Handle) << "run actions offered after a failed run";
-  ui::SavePng(ui::CaptureClient(form), vesk_test::ResultPath(u"wizard-cancelled.png"));
-  ui::BringToFront(form);
-  ASSERT_TRUE(ui::PressKeys(u"Enter"));
-  EXPECT_EQ(Program.Wait(30000), 1);
-  EXPECT_FALSE(::FindWindowW(L"TVeskMainForm", nullptr)) << "a program started after a cancelled run";
-  // The cancelled run is undone: nothing it wrote stays, and no entry.
-  EXPECT_FALSE(uxl::DirectoryExists(DefaultFolder()));
-  EXPECT_FALSE(UninstallEntryExists(u"Vesk"));
+// Cancel while installing: while the question is open the run holds still
+// (nothing is written for seconds, longer than the whole run takes);
+// "Continue" completes it, "Stop setup" undoes it and the run ends as cancelled.
+VESK_DISPLAY_TEST_F(Wizard, CancelDuringTheRunHoldsItUntilAnswered) {
+  struct Case {
+    const char16_t* Answer;
+    int64_t ExitCode;
+  };
+  for (const Case c : {Case{u"Continue", 0}, Case{u"Stop setup", 1602}}) {
+    SCOPED_TRACE(Utf8(c.Answer));
+    const HWND form = StartWizard(Setup);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(WalkToSetupPage(form, Program));
+    ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
+    ASSERT_TRUE(WaitForPage(form, u"Integration"));
+    ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
+    ASSERT_TRUE(WaitForPage(form, u"Ready to Install"));
+    ASSERT_TRUE(ui::PressKeys(u"Enter"));
+    ASSERT_TRUE(WaitForPage(form, u"Installing"));
+    EXPECT_TRUE(Find(form, u"Cancel").Handle) << "no Cancel while installing";
+    ASSERT_TRUE(ui::PressKeys(u"Escape"));
+    const HWND question = ui::WaitForDialog(Program.Id, 10s);
+    ASSERT_TRUE(question);
+    // A file under way is finished; then nothing changes.
+    ::Sleep(300);
+    const std::map<std::u16string, uintmax_t> before = Listing(DefaultFolder());
+    ::Sleep(3000);
+    EXPECT_EQ(Listing(DefaultFolder()), before) << "the run went on while the question was open";
+    EXPECT_TRUE(::IsWindow(question));
+    EXPECT_TRUE(ui::TextOf(VisiblePage(form)).starts_with(u"Installing"));
+    ASSERT_TRUE(ui::PressButton(question, c.Answer));
+
+    ASSERT_TRUE(WaitForPage(form, u"Finished", 120s));
+    EXPECT_FALSE(Find(form, u"Cancel").Handle) << "Cancel after the run";
+    if (c.ExitCode == 0) {
+      ASSERT_NO_FATAL_FAILURE(FinishWithoutThePlayer(form));
+      EXPECT_TRUE(uxl::FileExists(DefaultFolder() + u"Vesk.exe"));
+      EXPECT_TRUE(UninstallEntryExists(u"Vesk"));
+      Clean();
+      continue;
+    }
+    EXPECT_TRUE(Find(form, u"Installation failed").Handle);
+    // What a screen reader announces for the page says it too.
+    EXPECT_EQ(Utf8(ui::TextOf(VisiblePage(form))), "Finished: Vesk was not installed.");
+    EXPECT_FALSE(FindHolding(form, u"has been installed").Handle);
+    bool cancelLine = false;
+    for (const ui::TControlInfo& control : ui::ListControls(form))
+      if (control.Visible && control.Text.find(u"Setup was cancelled by the user.") != std::u16string::npos)
+        cancelLine = true;
+    EXPECT_TRUE(cancelLine);
+    EXPECT_FALSE(Find(form, u"Start Vesk now").Handle) << "run actions offered after a failed run";
+    ui::SavePng(ui::CaptureClient(form), vesk_test::ResultPath(u"wizard-cancelled.png"));
+    ui::BringToFront(form);
+    ASSERT_TRUE(ui::PressKeys(u"Enter"));
+    EXPECT_EQ(Program.Wait(30000), c.ExitCode);
+    EXPECT_FALSE(::FindWindowW(L"TVeskMainForm", nullptr)) << "a program started after a cancelled run";
+    // The cancelled run is undone: nothing it wrote stays, and no entry.
+    EXPECT_FALSE(uxl::DirectoryExists(DefaultFolder()));
+    EXPECT_FALSE(UninstallEntryExists(u"Vesk"));
+  }
 }
 
 VESK_DISPLAY_TEST_F(Wizard, PaintedPartsBySchemeAt100And150Percent) {

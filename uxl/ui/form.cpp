@@ -42,9 +42,44 @@ LRESULT TUXLForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       ::InvalidateRect(Handle(), nullptr, TRUE);
       return 0;
     }
+    case WM_NCACTIVATE:
+    case WM_ENABLE:
+      // Left for another window, or disabled under a modal box: the focus is
+      // still where the user put it.
+      if (!wParam) RememberFocus();
+      return TUXLWindow::WindowProc(message, wParam, lParam);
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        RememberFocus();
+      } else if (!HIWORD(wParam) && RestoreFocus()) {
+        // The system would give the focus to the form itself, where no key acts.
+        return 0;
+      }
+      return TUXLWindow::WindowProc(message, wParam, lParam);
     default:
       return TUXLWindow::WindowProc(message, wParam, lParam);
   }
+}
+
+void TUXLForm::RememberFocus() noexcept {
+  const HWND focus = ::GetFocus();
+  if (focus && ::IsChild(Handle(), focus)) Focused_ = focus;
+}
+
+bool TUXLForm::RestoreFocus() noexcept {
+  const auto usable = [this](HWND control) {
+    return control && ::IsWindow(control) && ::IsChild(Handle(), control) && ::IsWindowVisible(control) &&
+           ::IsWindowEnabled(control);
+  };
+  // The control remembered; else one the program focused while the form was
+  // not active (its first page); else, the remembered one hidden or disabled
+  // meanwhile (the page changed), the first control of the tab order.
+  HWND target = Focused_;
+  if (!usable(target)) target = ::GetFocus();
+  if (!usable(target)) target = ::GetNextDlgTabItem(Handle(), nullptr, FALSE);
+  if (!usable(target)) return false;
+  ::SetFocus(target);
+  return true;
 }
 
 }  // namespace uxl

@@ -1,7 +1,10 @@
 #pragma once
 // A top-level window of the toolkit holding real controls: dialog keyboard
-// navigation, the colour scheme of the system (followed live), and the
-// window's own scale factor (followed on WM_DPICHANGED).
+// navigation, the colour scheme of the system (followed live), the window's
+// own scale factor (followed on WM_DPICHANGED), and, as dialogs do, the
+// focused control kept while another window is active and given back when
+// the form is active again (after a message box, a folder browser, a switch
+// to another program, a minimize).
 
 #include "uxl/ui/color_scheme.h"
 #include "uxl/ui/control_colors.h"
@@ -30,8 +33,13 @@ class TUXLForm : public TUXLWindow {
   virtual void ColorSchemeChanged() {}
 
  private:
+  void RememberFocus() noexcept;
+  // False when no control of the form can take the focus.
+  bool RestoreFocus() noexcept;
+
   TUXLControlColors Colors_;
   int Dpi_ = 96;
+  HWND Focused_ = nullptr;  // the control that had the focus when the form was last left
 };
 
 }  // namespace uxl

@@ -95,12 +95,13 @@ constexpr COLORREF DarkSelectionText = RGB(0xFF, 0xFF, 0xFF);
 }  // namespace
 
 TLanguageDialogLayout LanguageDialogLayout(TScaleFactor scale) noexcept {
-  // 220 × 75 at 96 DPI: the list at the top with margins of 8, the button at
-  // the bottom, 100 wide (margins 60) and 25 high, 8 above the edge.
+  // 220 × 75 at 96 DPI: the list at the top with margins of 8, OK and Cancel
+  // side by side at the bottom, centred, 76 wide and 25 high, 8 above the edge.
   TLanguageDialogLayout layout{};
   layout.Client = scale.Apply(SIZE{220, 75});
   layout.Combo = scale.Apply(RECT{8, 8, 212, 8 + 160});
-  layout.Ok = scale.Apply(RECT{60, 75 - 8 - 25, 160, 75 - 8});
+  layout.Ok = scale.Apply(RECT{32, 75 - 8 - 25, 108, 75 - 8});
+  layout.Cancel = scale.Apply(RECT{112, 75 - 8 - 25, 188, 75 - 8});
   layout.IconSize = scale.Apply(16);
   return layout;
 }
@@ -120,18 +121,19 @@ void TUXLCustomLanguageDialog::SelectDefault() {
   List_.SelectDefault(static_cast<int32_t>(::GetUserDefaultUILanguage()));
 }
 
-void TUXLCustomLanguageDialog::ShowModal() {
+bool TUXLCustomLanguageDialog::ShowModal() {
   Done_ = false;
+  Chosen_ = false;
   CreateForm(u"TUXLLanguageDialog", u"Select Language", LanguageDialogLayout({}).Client);
   const HWND window = Handle();
-  // A dialog frame without minimize box or icon; Close is off (Alt+F4 and
-  // the title bar's button): the language is chosen with OK.
+  // A dialog frame without minimize box or icon. It is the program's first
+  // window and has its taskbar button; it stays an ordinary window, which
+  // others may cover, as any program's.
   ::SetWindowLongPtrW(window, GWL_STYLE,
                       ::GetWindowLongPtrW(window, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_MINIMIZEBOX));
   ::SetWindowLongPtrW(window, GWL_EXSTYLE, ::GetWindowLongPtrW(window, GWL_EXSTYLE) | WS_EX_DLGMODALFRAME);
-  ::EnableMenuItem(::GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
-  ::SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED | SWP_NOACTIVATE);
+  ::SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOACTIVATE);
   CreateControls();
   CentreOnScreen(window);
   ::ShowWindow(window, SW_SHOW);
@@ -139,7 +141,8 @@ void TUXLCustomLanguageDialog::ShowModal() {
   ::SetFocus(Combo_);
   RunModalLoop([this] { return Done_ || !Handle(); });
   DestroyHandle();
-  Combo_ = ComboInner_ = Ok_ = nullptr;
+  Combo_ = ComboInner_ = Ok_ = Cancel_ = nullptr;
+  return Chosen_;
 }
 
 void TUXLCustomLanguageDialog::CreateControls() {
@@ -154,6 +157,10 @@ void TUXLCustomLanguageDialog::CreateControls() {
   Ok_ = ::CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0,
                           0, Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), nullptr, nullptr);
   if (!Ok_) RaiseLastOSError();
+  Cancel_ = ::CreateWindowExW(0, L"BUTTON", L"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0,
+                              0, 0, 0, Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)),
+                              nullptr, nullptr);
+  if (!Cancel_) RaiseLastOSError();
   LoadFontAndFlags();
   FillComboBox();
   Layout();
@@ -185,6 +192,7 @@ void TUXLCustomLanguageDialog::LoadFontAndFlags() {
   // After the flags: the list measures its items by the font and the flags' size.
   ::SendMessageW(Combo_, WM_SETFONT, reinterpret_cast<WPARAM>(scaled.get()), FALSE);
   ::SendMessageW(Ok_, WM_SETFONT, reinterpret_cast<WPARAM>(scaled.get()), FALSE);
+  ::SendMessageW(Cancel_, WM_SETFONT, reinterpret_cast<WPARAM>(scaled.get()), FALSE);
   Font_ = std::move(scaled);
 }
 
@@ -223,6 +231,7 @@ void TUXLCustomLanguageDialog::Layout() {
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   MoveTo(Ok_, layout.Ok);
+  MoveTo(Cancel_, layout.Cancel);
 }
 
 void TUXLCustomLanguageDialog::ScaleChanged() {
@@ -241,6 +250,7 @@ LRESULT TUXLCustomLanguageDialog::WindowProc(UINT message, WPARAM wParam, LPARAM
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK) {
         List_.SetItemIndex(static_cast<int>(::SendMessageW(Combo_, CB_GETCURSEL, 0, 0)));
+        Chosen_ = true;
         Done_ = true;
         return 0;
       }
@@ -248,15 +258,15 @@ LRESULT TUXLCustomLanguageDialog::WindowProc(UINT message, WPARAM wParam, LPARAM
         List_.SetItemIndex(static_cast<int>(::SendMessageW(Combo_, CB_GETCURSEL, 0, 0)));
         return 0;
       }
-      // Esc (IDCANCEL) does not leave the dialog.
+      // Cancel and Esc leave without a language.
+      if (LOWORD(wParam) == IDCANCEL) Done_ = true;
       return 0;
     case DM_GETDEFID:
       return MAKELRESULT(IDOK, DC_HASDEFID);
     case WM_CLOSE:
+      // The close box and Alt+F4: as Cancel.
+      Done_ = true;
       return 0;
-    case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == SC_CLOSE) return 0;
-      break;
     default:
       break;
   }

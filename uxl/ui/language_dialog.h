@@ -1,13 +1,13 @@
 #pragma once
 // The toolkit's language window: asks which language the program speaks
 // before any other window exists, so it speaks English ("Select Language",
-// "OK"). One list of languages with their flags, an OK button and no way
-// around it: no Close, no Esc, always on top. A subclass says where the
-// languages come from.
+// "OK", "Cancel"). One list of languages with their flags, OK and Cancel;
+// Esc and the close box are Cancel. An ordinary window: others may cover it.
+// A subclass says where the languages come from.
 //
 //   TMyLanguageDialog dialog;
 //   dialog.Populate();                        // the list, no window yet
-//   if (interactive) dialog.ShowModal();
+//   if (interactive && !dialog.ShowModal()) return;  // the user left
 //   const int chosen = dialog.SelectedIndex();
 
 #include "uxl/mui/language_list.h"
@@ -21,11 +21,13 @@ namespace uxl {
 class TUXLIniFile;
 
 // Where the dialog's controls go at a scale: client size, the combo box (its
-// height is the dropped-down list's) and the OK button; pixels of the window.
+// height is the dropped-down list's), the OK and Cancel buttons; pixels of
+// the window.
 struct TLanguageDialogLayout {
   SIZE Client;
   RECT Combo;
   RECT Ok;
+  RECT Cancel;
   int IconSize;  // flags are square
 };
 TLanguageDialogLayout LanguageDialogLayout(TScaleFactor scale) noexcept;
@@ -39,9 +41,10 @@ class TUXLCustomLanguageDialog : public TUXLForm {
 
   // Fills the list through EnumLanguages and selects the default; makes no window.
   void Populate();
-  // Shows the window, centred on the screen and on top of every other, until
-  // the user presses OK. Raises the system's error when there is no display.
-  void ShowModal();
+  // Shows the window, centred on the screen, until the user presses OK
+  // (true) or leaves it (Cancel, Esc, the close box: false). Raises the
+  // system's error when there is no display.
+  bool ShowModal();
 
   const TUXLLanguageList& Languages() const noexcept { return List_; }
   // -1 when nothing is selected, else the index EnumLanguages gave the
@@ -50,6 +53,7 @@ class TUXLCustomLanguageDialog : public TUXLForm {
 
   HWND ComboBox() const noexcept { return Combo_; }
   HWND OkButton() const noexcept { return Ok_; }
+  HWND CancelButton() const noexcept { return Cancel_; }
 
  protected:
   // Loads each language file into Ini and calls Adder with its index.
@@ -74,10 +78,12 @@ class TUXLCustomLanguageDialog : public TUXLForm {
   HWND Combo_ = nullptr;
   HWND ComboInner_ = nullptr;  // the system's combo box inside Combo_
   HWND Ok_ = nullptr;
+  HWND Cancel_ = nullptr;
   win::UniqueFont Font_;
   win::UniqueImageList Flags_;
   std::vector<int> FlagIndex_;  // per item of the list: its image, -1 for none
   bool Done_ = false;
+  bool Chosen_ = false;  // left with OK
 };
 
 }  // namespace uxl

@@ -5,6 +5,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace uxl {
 
 using win::W;
@@ -62,6 +65,9 @@ TUXLMessageTaskDialog::TUXLMessageTaskDialog(std::u16string_view text, std::u16s
                                              UINT flags)
     : Text_(text), Layout_(MessageTaskDialogLayout(caption, flags)) {}
 
+TUXLMessageTaskDialog::TUXLMessageTaskDialog(std::u16string_view text, TMessageTaskDialogLayout layout)
+    : Text_(text), Layout_(std::move(layout)) {}
+
 using TaskDialogIndirectFn = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
 
 // Task dialogs live in version 6 of the common controls; a process that runs
@@ -79,7 +85,7 @@ int TUXLMessageTaskDialog::Execute(HWND owner) {
 
   std::vector<TASKDIALOG_BUTTON> buttons;
   for (const TMessageButton& b : Layout_.Buttons)
-    buttons.push_back({b.Result, W(MsgDlgButtonCaption(b.Caption))});
+    buttons.push_back({b.Result, W(b.Text.empty() ? MsgDlgButtonCaption(b.Caption) : b.Text)});
   TASKDIALOGCONFIG config{};
   config.cbSize = sizeof config;
   config.hwndParent = owner;
@@ -122,6 +128,25 @@ int ShowMessageBox(HWND owner, std::u16string_view text, std::u16string_view cap
     return result > 0 ? result : 0;
   }
   return ::MessageBoxW(owner, W(t), W(c), flags);
+}
+
+int ShowChoice(HWND owner, std::u16string_view text, std::u16string_view caption,
+               const std::vector<TMessageButton>& buttons, int defaultIndex) {
+  if (!owner) owner = ::GetActiveWindow();
+  if (!buttons.empty() && WindowsVersion().IsWindows7OrLater && UseTaskDialogs && TaskDialogIndirectEntry()) {
+    TMessageTaskDialogLayout layout;
+    layout.Buttons = buttons;
+    layout.Icon = TMessageIcon::Warning;
+    layout.Caption = caption;
+    layout.DefaultButton = std::clamp(defaultIndex, 0, static_cast<int>(buttons.size()) - 1);
+    TUXLMessageTaskDialog dialog(text, std::move(layout));
+    if (const int pressed = dialog.Execute(owner)) return pressed;
+  }
+  const std::u16string t(text), c(caption);
+  const UINT flags = MB_OKCANCEL | MB_ICONWARNING | (defaultIndex > 0 ? MB_DEFBUTTON2 : 0);
+  const int result = ::MessageBoxW(owner, W(t), W(c), flags);
+  if (result == IDOK && !buttons.empty()) return buttons.front().Result;
+  return IDCANCEL;
 }
 
 }  // namespace uxl

@@ -38,7 +38,8 @@ enum class TMessageIcon { None, Warning, Error, Information };
 
 struct TMessageButton {
   TMsgDlgBtnCaption Caption;
-  int Result;  // the system message box's result code
+  int Result;                // the system message box's result code
+  std::u16string Text = {};  // when not empty, said in place of Caption's text
 };
 
 // What a task dialog shows for a message box's flags and caption.
@@ -54,6 +55,7 @@ TMessageTaskDialogLayout MessageTaskDialogLayout(std::u16string_view caption, UI
 class TUXLMessageTaskDialog {
  public:
   TUXLMessageTaskDialog(std::u16string_view text, std::u16string_view caption, UINT flags);
+  TUXLMessageTaskDialog(std::u16string_view text, TMessageTaskDialogLayout layout);
   // The pressed button's result code, or 0 when the dialog could not be shown.
   int Execute(HWND owner);
   const TMessageTaskDialogLayout& Layout() const noexcept { return Layout_; }
@@ -67,5 +69,13 @@ class TUXLMessageTaskDialog {
 // box is modal to Owner, which the system disables meanwhile; without an
 // owner, to the thread's active window.
 int ShowMessageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT flags);
+
+// A question whose buttons say what each does ("Stop setup", "Continue")
+// instead of OK and Cancel. Returns the pressed button's Result; Esc and the
+// close box give IDCANCEL, so the button that leaves things as they are
+// should have that result. Where there are no task dialogs the system box
+// asks with OK (the first button) and Cancel.
+int ShowChoice(HWND owner, std::u16string_view text, std::u16string_view caption,
+               const std::vector<TMessageButton>& buttons, int defaultIndex);
 
 }  // namespace uxl

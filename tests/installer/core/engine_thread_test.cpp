@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <stdexcept>
@@ -103,6 +104,60 @@ TEST_F(EngineThread, ACancelWhileTheProductUnpacksRunsNothingThatNeedsIt) {
   EXPECT_EQ(TScriptedAction::Started, std::vector<int>{0});
   ASSERT_EQ(installer.Errors().Count(), 1);
   EXPECT_EQ(installer.Errors().Strings(0), u"The installation was cancelled.");
+}
+
+// While the user is asked whether to stop, the run holds still at its next
+// safe point (between two steps of an action); it goes on where it stood when
+// resumed, and a stop while it holds ends it there, cancelled.
+TEST_F(EngineThread, APausedRunHoldsStillUntilResumedOrStopped) {
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "stopped" : "resumed");
+    UseScriptedActions(1);
+    constexpr int Steps = 40;
+    std::atomic<int> done{0};
+    uxl::win::UniqueEvent underway = NewEvent();
+    TScriptedAction::OnExecute = [&](TScriptedAction&) {
+      for (int i = 0; i < Steps; ++i) {
+        TInstallerAction::SafePoint();
+        ++done;
+        if (i == 4) ::SetEvent(underway.get());
+        ::Sleep(5);
+      }
+    };
+    TInstaller& installer = Make(u"/AUTO");
+    std::vector<TNotice> log;
+    TRecordingListener listener(1, log);
+    installer.AddListener(&listener);
+    installer.Start(false);
+    ASSERT_EQ(uxl::WaitForHandle(underway.get(), 10000), uxl::wrSignaled);
+    installer.Thread()->Pause();
+    // A step under way finishes; then nothing moves.
+    const uxl::win::UniqueEvent never = NewEvent();
+    uxl::WaitForHandle(never.get(), 100);
+    const int held = done;
+    uxl::WaitForHandle(never.get(), 400);
+    EXPECT_EQ(done, held) << "the run went on while paused";
+    EXPECT_LT(held, Steps);
+
+    if (stop) {
+      installer.StopThread();
+      EXPECT_EQ(done, held) << "a stopped run took another step";
+      ASSERT_FALSE(log.empty());
+      EXPECT_EQ(log.back().Param, 1);
+      EXPECT_TRUE(installer.Cancelled());
+      EXPECT_EQ(installer.Errors().Text(), u"The installation was cancelled.\r\n");
+    } else {
+      installer.Thread()->Resume();
+      ASSERT_TRUE(installer.Thread()->WaitFor(10000));
+      EXPECT_EQ(done, Steps);
+      ASSERT_FALSE(log.empty());
+      EXPECT_EQ(log.back().Kind, NotifyFinished);
+      EXPECT_EQ(log.back().Param, 0);
+      EXPECT_FALSE(installer.Cancelled());
+      EXPECT_FALSE(installer.HasErrors()) << uxl::text::ToUtf8(installer.Errors().Text());
+      installer.StopThread();
+    }
+  }
 }
 
 // What the actions before a cancel wrote is removed again; a cancel that

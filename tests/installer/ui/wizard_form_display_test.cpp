@@ -3,6 +3,7 @@
 // strip and footer in both colour schemes. The product's actions are scripted
 // (engine test product) over the sample setup's texts and images.
 
+#include "installer/core/action.h"
 #include "installer/core/errors.h"
 #include "installer/core/installer.h"
 #include "installer/core/resources.h"
@@ -103,7 +104,7 @@ VESK_DISPLAY_TEST_F(WizardForm, CancelWhileTheWorkerIsBlockedInANotification) {
     const int before = sent;
     std::this_thread::sleep_for(300ms);
     workerHeld = sent == before;
-    ui::PressButton(box, u"OK");
+    ui::PressButton(box, u"Stop setup");
   });
   ::PostMessageW(form.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
   const bool onFinishPage =
@@ -171,6 +172,79 @@ VESK_DISPLAY_TEST_F(WizardForm, ProgressBarsHaveNamesAndValuesForAScreenReader) 
     return !::IsWindow(form.Handle()) || dynamic_cast<TInstallerPageFinish*>(form.CurrentPage()) != nullptr;
   });
   if (::IsWindow(form.Handle())) ::SendMessageW(form.Handle(), WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(RunUntil([&] { return !::IsWindow(form.Handle()); }));
+}
+
+// The footer's Cancel while the worker copies without reporting anything
+// (between its safe points, outside any notification): the question holds
+// the run still; Continue lets it go on where it stood; Stop ends it there,
+// cancelled, and on the finish page Cancel is gone.
+VESK_DISPLAY_TEST_F(WizardForm, CancelButtonHoldsTheRunUntilAnswered) {
+  const uxl::TUXLToolkit toolkit(u"Setup");
+  UseScriptedActions(1);
+  std::atomic<int> steps{0};
+  std::atomic<bool> cancelled{false};
+  engine_test::TScriptedAction::OnCancel = [&](engine_test::TScriptedAction&) { cancelled = true; };
+  engine_test::TScriptedAction::OnExecute = [&](engine_test::TScriptedAction&) {
+    for (int i = 0; i < 100000 && !cancelled; ++i) {
+      TInstallerAction::SafePoint();
+      ++steps;
+      ::Sleep(2);
+    }
+  };
+  Make();
+  TInstallerForm form([](std::u16string_view, std::u16string_view) { return true; });
+  form.Show();
+  ASSERT_TRUE(RunUntil([&] { return steps > 10; }));
+  const HWND cancel = ::GetDlgItem(form.Handle(), IDCANCEL);
+  ASSERT_TRUE(cancel && ::IsWindowVisible(cancel));
+  EXPECT_EQ(ui::StripMnemonic(ui::TextOf(cancel)), u"Cancel");
+
+  // Asks: what the user reads, whether the run stood still, the answer.
+  struct TAnswer {
+    std::u16string Button;
+    std::u16string Question;
+    std::vector<std::u16string> Buttons;
+    bool Held = false;
+  };
+  const auto ask = [&](TAnswer& answer) {
+    std::thread user([&] {
+      const HWND box = ui::WaitForDialog(::GetCurrentProcessId(), 10s);
+      if (!box) return;
+      const ui::TDialogInfo dialog = ui::ReadDialog(box);
+      answer.Question = dialog.Text;
+      for (const ui::TControlInfo& b : dialog.Buttons) answer.Buttons.push_back(ui::StripMnemonic(b.Text));
+      std::this_thread::sleep_for(200ms);  // a step under way ends
+      const int before = steps;
+      std::this_thread::sleep_for(500ms);
+      answer.Held = steps == before;
+      ui::PressButton(box, answer.Button);
+    });
+    ::PostMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(cancel));
+    RunUntil([&] { return !answer.Question.empty() && !ui::WaitForDialog(::GetCurrentProcessId(), 0ms); });
+    user.join();
+  };
+
+  TAnswer keepGoing;
+  keepGoing.Button = u"Continue";
+  ask(keepGoing);
+  EXPECT_EQ(keepGoing.Question, Installer_->Resources().GetText(u"Common", u"QM"));
+  EXPECT_EQ(keepGoing.Buttons, (std::vector<std::u16string>{u"Stop setup", u"Continue"}));
+  EXPECT_TRUE(keepGoing.Held) << "the run went on while the question was open";
+  const int resumedAt = steps;
+  EXPECT_TRUE(RunUntil([&] { return steps > resumedAt + 10; })) << "Continue did not let the run go on";
+  EXPECT_EQ(Installer_->State(), isRunning);
+
+  TAnswer stop;
+  stop.Button = u"Stop setup";
+  ask(stop);
+  EXPECT_TRUE(stop.Held);
+  ASSERT_TRUE(RunUntil([&] { return dynamic_cast<TInstallerPageFinish*>(form.CurrentPage()) != nullptr; }));
+  EXPECT_LT(steps, 100000);
+  EXPECT_TRUE(Installer_->Cancelled());
+  EXPECT_FALSE(::IsWindowVisible(cancel)) << "Cancel after the run";
+  ::SendMessageW(form.Handle(), WM_COMMAND, IDOK, 0);
   EXPECT_TRUE(RunUntil([&] { return !::IsWindow(form.Handle()); }));
 }
 
@@ -255,7 +329,7 @@ VESK_DISPLAY_TEST_F(WizardForm, DpiChangeLaysTheFormOutAgain) {
            "," + std::to_string(r.bottom - r.top);
   };
   const HWND next = ::GetDlgItem(form.Handle(), IDOK);
-  EXPECT_EQ(childRect(next), "511,447,121,25");
+  EXPECT_EQ(childRect(next), "420,447,100,25");
 
   // The window moved to a 150 % monitor: the system suggests the new frame.
   RECT frame{0, 0, 960, 720};
@@ -263,8 +337,9 @@ VESK_DISPLAY_TEST_F(WizardForm, DpiChangeLaysTheFormOutAgain) {
                        static_cast<DWORD>(::GetWindowLongPtrW(form.Handle(), GWL_EXSTYLE)));
   ::SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&frame));
   EXPECT_EQ(form.Dpi(), 144);
-  // 511 * 1.5 = 766.5 and 447 * 1.5 = 670.5 round away from zero.
-  EXPECT_EQ(childRect(next), "767,671,182,38");
+  // 447 * 1.5 = 670.5 and 25 * 1.5 = 37.5 round away from zero.
+  EXPECT_EQ(childRect(next), "630,671,150,38");
+  EXPECT_EQ(childRect(::GetDlgItem(form.Handle(), IDCANCEL)), "798,671,150,38");
   // The full-screen Welcome page covers the form down to the footer; its
   // heading sits at (210, 22) scaled.
   TInstallerCustomPage* welcome = form.Pages().First();

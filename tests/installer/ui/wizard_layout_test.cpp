@@ -138,11 +138,13 @@ TEST(WizardLayout, DockedControls) {
 TEST(WizardLayout, FormLayoutResourceText) {
   const TInstallerFormLayout layout = ParseFormLayout(
       u"[Form]\r\nClientWidth=700\r\nClientHeight=500\r\n[lbVerInfo]\r\nBounds=12,447,257,25\r\n"
-      u"[bBack]\r\nBounds= 384, 447, 121, 25\r\n[bNext]\r\nBounds=511,447,121,25\r\n");
+      u"[bBack]\r\nBounds= 384, 447, 121, 25\r\n[bNext]\r\nBounds=511,447,121,25\r\n"
+      u"[bCancel]\r\nBounds=580,447,100,25\r\n");
   EXPECT_EQ(layout.ClientSize.cx, 700);
   EXPECT_EQ(layout.ClientSize.cy, 500);
   EXPECT_EQ(layout.FontSize, 8);
   EXPECT_EQ(Show(layout.Back), "384,447,121,25");
+  EXPECT_EQ(Show(layout.Cancel), "580,447,100,25");
 
   const char16_t* damaged[] = {
       u"",  // nothing
@@ -156,9 +158,44 @@ TEST(WizardLayout, FormLayoutResourceText) {
       u"25\n"
       u"[bNext]\nBounds=1,1,1,1",
       u"[Form]\nClientWidth=x\nClientHeight=480",
+      // No Cancel button.
+      u"[Form]\nClientWidth=640\nClientHeight=480\n[lbVerInfo]\nBounds=1,1,1,1\n[bBack]\nBounds=1,1,1,1\n"
+      u"[bNext]\nBounds=1,1,1,1",
   };
   for (size_t i = 0; i < std::size(damaged); ++i)
     EXPECT_THROW(ParseFormLayout(damaged[i]), EInstallerGeneralError) << "case " << i;
+}
+
+// The footer of the shipped layout at every scale: Back and Next side by
+// side, Cancel apart at the right, none over another or over the version,
+// all inside the footer, and the same order for the keyboard as for the eye.
+TEST(WizardLayout, ShippedFooterAtEachScale) {
+  const TInstallerFormLayout layout = LoadFormLayout();
+  for (const int dpi : {96, 120, 144, 192}) {
+    SCOPED_TRACE(dpi);
+    const uxl::TScaleFactor scale = uxl::TScaleFactor::ForDpi(dpi);
+    // Bounds are left, top, width, height; the form scales each number.
+    const auto place = [&](const RECT& bounds) {
+      const RECT r = scale.Apply(bounds);
+      return RECT{r.left, r.top, r.left + r.right, r.top + r.bottom};
+    };
+    const RECT client{0, 0, scale.Apply(layout.ClientSize.cx), scale.Apply(layout.ClientSize.cy)};
+    const RECT footer = FormRects(client, scale).Footer;
+    const RECT version = place(layout.VerInfo), back = place(layout.Back), next = place(layout.Next),
+               cancel = place(layout.Cancel);
+    for (const RECT& r : {version, back, next, cancel}) {
+      EXPECT_GE(r.left, footer.left) << Show(r);
+      EXPECT_GE(r.top, footer.top) << Show(r);
+      EXPECT_LE(r.right, footer.right) << Show(r);
+      EXPECT_LE(r.bottom, footer.bottom) << Show(r);
+    }
+    EXPECT_LT(version.right, back.left);
+    EXPECT_LT(back.right, next.left);
+    // Cancel stands apart from the pair that walks the pages.
+    EXPECT_GT(cancel.left - next.right, next.left - back.right);
+    EXPECT_EQ(back.top, next.top);
+    EXPECT_EQ(next.top, cancel.top);
+  }
 }
 
 // A page whose answers the test sets.

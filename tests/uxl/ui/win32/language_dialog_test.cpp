@@ -36,18 +36,20 @@ TEST(LanguageDialogLayout, ScalesEveryLengthWithTheWindow) {
     int Dpi;
     SIZE Client;
     RECT Ok;
+    RECT Cancel;
     int IconSize;
   } const cases[] = {
-      {96, {220, 75}, {60, 42, 160, 67}, 16},
-      {120, {275, 94}, {75, 53, 200, 84}, 20},
-      {144, {330, 113}, {90, 63, 240, 101}, 24},
-      {192, {440, 150}, {120, 84, 320, 134}, 32},
+      {96, {220, 75}, {32, 42, 108, 67}, {112, 42, 188, 67}, 16},
+      {120, {275, 94}, {40, 53, 135, 84}, {140, 53, 235, 84}, 20},
+      {144, {330, 113}, {48, 63, 162, 101}, {168, 63, 282, 101}, 24},
+      {192, {440, 150}, {64, 84, 216, 134}, {224, 84, 376, 134}, 32},
   };
   for (const auto& c : cases) {
     const TLanguageDialogLayout layout = LanguageDialogLayout(TScaleFactor::ForDpi(c.Dpi));
     EXPECT_EQ(layout.Client.cx, c.Client.cx) << c.Dpi;
     EXPECT_EQ(layout.Client.cy, c.Client.cy) << c.Dpi;
     EXPECT_TRUE(SameRect(layout.Ok, c.Ok)) << c.Dpi;
+    EXPECT_TRUE(SameRect(layout.Cancel, c.Cancel)) << c.Dpi;
     EXPECT_EQ(layout.IconSize, c.IconSize) << c.Dpi;
     // The list keeps its margins of 8 at the top and on both sides.
     const int margin = TScaleFactor::ForDpi(c.Dpi).Apply(8);
@@ -223,8 +225,9 @@ VESK_DISPLAY_TEST(LanguageDialogShown, ListsFlagsFollowsTheDpiAndTheKeyboardChoo
     pressed = ui::BringToFront(window) && ui::PressKeys(u"Up Enter");
     if (!ui::WaitUntil([&] { return !::IsWindow(window); }, 10s)) ::PostMessageW(window, WM_COMMAND, IDOK, 0);
   });
-  dialog.ShowModal();
+  const bool chosen = dialog.ShowModal();
   driver.join();
+  EXPECT_TRUE(chosen) << "OK did not count as a choice";
 
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0].Text, u"Deutsch");
