@@ -45,7 +45,7 @@ for scheme in light dark; do
   for dpi in 96 144; do
     reg add "$desktop" /v LogPixels /t REG_DWORD /d "$dpi" /f
     reg add "$personalize" /v AppsUseLightTheme /t REG_DWORD /d "$([ $scheme = light ] && echo 1 || echo 0)" /f
-    "$VESK_WINE64" "$setup" /LANG=English >/dev/null 2>&1 &
+    "$VESK_WINE64" "$setup" >/dev/null 2>&1 &
     pid=$!
     name="$scheme-$((dpi * 100 / 96))"
     language "language-$name"

@@ -127,7 +127,12 @@ bool TInstallerPageSetup::OtherInstallation() {
 void TInstallerPageSetup::UpdatePage() {
   TInstallerProductInfo& product = Installer->ProductInfo();
   const bool update = Installer->HasOption(ioUpdate);
-  if (!PathTyping_) PathEdit_->SetText(Installer->DestPath());
+  if (!PathTyping_) {
+    // The page's own text is decided here, not after a pause.
+    SettingPath_ = true;
+    PathEdit_->SetText(Installer->DestPath());
+    SettingPath_ = false;
+  }
   const TDestinationFacts& facts = Facts();
   if (!Deciding_) Problem_ = DestinationProblem(PathEdit_->Text(), facts);
   Changed();
@@ -190,6 +195,7 @@ void TInstallerPageSetup::UpdateSpace(const TDestinationFacts& facts) {
 }
 
 void TInstallerPageSetup::PathEdited() {
+  if (SettingPath_) return;
   // Each keystroke only restarts the pause; Next waits for the decision.
   Deciding_ = true;
   ::SetTimer(Handle(), DecideTimer, TypingPauseMs, nullptr);

@@ -94,6 +94,7 @@ class TInstallerPageSetup : public TInstallerPage {
   uxl::TUXLLabel* Space_ = nullptr;
   // The folder typed waits for the pause in typing; Next waits with it.
   bool Deciding_ = false;
+  bool SettingPath_ = false;  // the page, not the user, changes the edit's text
   TDestinationProblem Problem_ = TDestinationProblem::None;
   // The system's folders, gathered once; the space is asked anew.
   std::optional<TDestinationFacts> Facts_;
