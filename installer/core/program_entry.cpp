@@ -98,6 +98,8 @@ int SucceededExitCode() {
   if (!FilesAwaitRestart()) return ecSuccess;
   LogLine(u"Files will be removed or replaced when Windows restarts: restart required");
   return ecRestartRequired;
+}
+
 // The language file of the installation being removed, when its record
 // names one this setup carries; empty otherwise (then the user is asked).
 std::u16string RecordedLanguageFile(TInstaller& installer) {
