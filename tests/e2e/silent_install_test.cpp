@@ -212,6 +212,11 @@ TEST_F(SilentInstall, ASwitchGivenTwiceWithDifferentValuesIsRefused) {
     EXPECT_FALSE(uxl::DirectoryExists(folder));
     EXPECT_FALSE(UninstallEntryExists(u"Vesk"));
   }
+  // A package manager writes its silent switches, then its folder: the folder counts.
+  const std::u16string managed = Scratch / u"Managed\\";
+  EXPECT_EQ(RunSetup(Setup, u"/AUTO /SILENT /AUTO=" + QuotedFolder(managed)), 0);
+  EXPECT_TRUE(uxl::FileExists(managed + u"Vesk.exe"));
+  EXPECT_EQ(RunSetup(managed + u"Uninstall.exe", u"/AUTO /SILENT /PATH=" + QuotedFolder(managed)), 0);
   EXPECT_EQ(Install(u"/LANG=Russian /SILENT /LANG=russian", folder), 0);
   ExpectConfig(folder, u"1", u"Russian");
 }
