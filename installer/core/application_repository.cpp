@@ -92,7 +92,7 @@ bool TInstallerApplicationRepository::Register(std::u16string_view name, std::u1
 bool TInstallerApplicationRepository::WriteEntry(const std::u16string& keyName, std::u16string_view name,
                                                  std::u16string_view uninstallerPath,
                                                  std::u16string_view version, std::u16string_view publisher,
-                                                 std::u16string_view homePage) {
+                                                 std::u16string_view homePage, uint64_t installedBytes) {
   if (keyName.empty()) return false;
   JournalRegistryKey(std::u16string(UninstallKey) + keyName);
   const uxl::win::UniqueKey key =
@@ -107,13 +107,20 @@ bool TInstallerApplicationRepository::WriteEntry(const std::u16string& keyName, 
   uxl::RegistryWriteString(k, u"DisplayVersion", version);
   uxl::RegistryWriteString(k, u"InstallDate", Today());
   uxl::RegistryWriteString(k, u"InstallPath", uxl::ExtractFilePath(uninstallerPath));
+  // The standard name of the folder, which deployment tools and the system read.
+  uxl::RegistryWriteString(k, u"InstallLocation", uxl::ExtractFilePath(uninstallerPath));
   uxl::RegistryWriteString(k, u"Publisher", publisher);
+  if (installedBytes != 0)
+    uxl::RegistryWriteInteger(k, u"EstimatedSize",
+                              static_cast<uint32_t>(std::min<uint64_t>((installedBytes + 1023) / 1024, UINT32_MAX)));
   // Quoted, as Windows expects a command line: below "C:\Program Files\" an
   // unquoted path would make the system try "C:\Program.exe" first.
   std::u16string command(1, u'"');
   command.append(uninstallerPath);
   command.push_back(u'"');
   uxl::RegistryWriteString(k, u"UninstallString", command);
+  // What a deployment tool runs to remove the product without a window.
+  uxl::RegistryWriteString(k, u"QuietUninstallString", command + u" /AUTO /SILENT");
   uxl::RegistryWriteString(k, u"URLInfoAbout", homePage);
   LogKeyValues(k, std::u16string(UninstallKey) + keyName);
   return true;
@@ -135,7 +142,8 @@ bool TInstallerApplicationRepository::RegisterInstallation(std::u16string_view n
                                                            std::u16string_view uninstallerPath,
                                                            std::u16string_view version,
                                                            std::u16string_view publisher,
-                                                           std::u16string_view homePage) {
+                                                           std::u16string_view homePage,
+                                                           uint64_t installedBytes) {
   const std::u16string folder = uxl::ExtractFilePath(uninstallerPath);
   const std::u16string main = KeyNameOf(name);
   const std::u16string keyName = InstallationKeyName(name, folder);
@@ -145,7 +153,8 @@ bool TInstallerApplicationRepository::RegisterInstallation(std::u16string_view n
   const bool own = keyName != main;
   std::u16string displayName(name);
   if (own) displayName += u" (" + folder.substr(0, folder.size() - 1) + u")";
-  if (!WriteEntry(keyName, displayName, uninstallerPath, version, publisher, homePage)) return false;
+  if (!WriteEntry(keyName, displayName, uninstallerPath, version, publisher, homePage, installedBytes))
+    return false;
   // The other of the two names, when it was this folder's before, would
   // remove the same copy a second time.
   const std::u16string other = own ? main : FolderKeyName(main, folder);

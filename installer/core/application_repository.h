@@ -3,6 +3,7 @@
 // (HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall,
 // native registry view). Failures are results, never exceptions.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,9 +34,11 @@ class TInstallerApplicationRepository {
   static std::u16string InstallationKeyName(std::u16string_view name, std::u16string_view folder);
   // Register under InstallationKeyName of the uninstaller's folder; an entry
   // of the folder's own left from before under the other name goes.
+  // InstalledBytes (the size of the installed files) becomes "EstimatedSize"
+  // in KiB, as the system's list and deployment tools show it; 0 writes none.
   static bool RegisterInstallation(std::u16string_view name, std::u16string_view uninstallerPath,
                                    std::u16string_view version, std::u16string_view publisher,
-                                   std::u16string_view homePage);
+                                   std::u16string_view homePage, uint64_t installedBytes = 0);
   // Deletes the entries of the product that name Folder, and only those: the
   // entry of a copy in another folder stays. True when one was deleted.
   static bool UnregisterInstallation(std::u16string_view name, std::u16string_view folder);
@@ -43,7 +46,8 @@ class TInstallerApplicationRepository {
  private:
   static bool WriteEntry(const std::u16string& keyName, std::u16string_view name,
                          std::u16string_view uninstallerPath, std::u16string_view version,
-                         std::u16string_view publisher, std::u16string_view homePage);
+                         std::u16string_view publisher, std::u16string_view homePage,
+                         uint64_t installedBytes = 0);
 };
 
 }  // namespace installer

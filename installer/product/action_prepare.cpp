@@ -230,8 +230,14 @@ bool TInstallerActionPrepare::MayDelete(std::u16string_view path) {
   // Profile files of the installation being updated: migrated, then cleared.
   if (!uxl::sys::StartsText(path, dest)) return true;
   if (IsRecorded(path) || IsTarget(path)) return true;
+  const std::u16string name = uxl::ExtractFileName(path);
+  // The updater the player fetches for itself lies beside it, in every
+  // installation; it is in no record, and left alone it would outlive the
+  // uninstallation.
+  if (IsProvenInstallation(ProductInfo().DestOwnership()) &&
+      uxl::sys::SameText(path, dest + std::u16string(product_files::UpdaterFile)))
+    return true;
   if (OwnsDestFolder()) {
-    const std::u16string name = uxl::ExtractFileName(path);
     if (uxl::sys::SameText(name, product_files::UpdaterFile)) return true;
     for (const auto cache : product_files::AlbumArtCacheFiles)
       if (uxl::sys::SameText(name, cache)) return true;
@@ -299,6 +305,7 @@ void TInstallerActionPrepare::CollectProductFiles(TInstallerFileList& files,
     if (HasRecord_ && LoadInstallationRecord(dest, record))
       for (const auto& file : RecordedFiles(record, dest, {})) found.Add(file);
     if (Installer->HasOption(ioPortable)) FindFiles(dest + u"Profile\\", u"", found);
+    found.Add(dest + std::u16string(product_files::UpdaterFile));
   }
   // What this run writes over: the package's files, the configuration, and
   // the uninstaller with its record.

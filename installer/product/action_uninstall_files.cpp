@@ -230,6 +230,11 @@ void TInstallerActionUninstallFiles::Execute() {
   // This very uninstaller's files, whatever the record lists.
   for (const auto name : LastFiles) last.Add(dest + std::u16string(name));
 
+  // In a folder the product shared, the configuration is one of the product's
+  // files; it goes with them, before a file of the user's of that name comes
+  // back. In its own folder it stays for the user, no longer an installation.
+  if (shared) files.Add(dest + std::u16string(product_files::ConfigFile));
+
   ShowStatus(GetText(u"A9"));
   std::vector<std::u16string> failed;
   Remove(files, {}, &failed);
@@ -250,9 +255,6 @@ void TInstallerActionUninstallFiles::Execute() {
     // Only left empty: a folder of that name may hold the user's own files.
     folders.push_back({dest + std::u16string(BackupFolder), true});
   }
-  // In a folder the product shared, the configuration is one of the product's
-  // files; in its own folder it stays for the user, no longer an installation.
-  if (shared) more.Add(dest + std::u16string(product_files::ConfigFile));
   for (const auto& folder : emptied) AddOnce(folders, folder);
   Remove(more, folders, &failed);
   if (!shared) ForgetInstallation();

@@ -64,5 +64,42 @@ TEST_F(OwnProduct, InstallsAndUninstallsWithNothingOfThePlayer) {
   EXPECT_EQ(0, left.Count()) << uxl::text::ToUtf8(left.Count() ? left.Strings(0) : u"");
 }
 
+// Two copies in two folders, a note of the user's in the start-menu folder and
+// the empty public desktop: each copy removes only its own links and entry,
+// the user's note and every shell folder stay, and the uninstaller started as
+// a user starts it (a copy from the temporary folder) leaves no folder behind.
+TEST_F(OwnProduct, CopiesRemoveOnlyTheirOwnAndNothingOfTheUsers) {
+  const std::u16string setup = BuiltProgram("VESK_TINY_SETUP_EXE");
+  const std::u16string second = Scratch / u"Second Notes\\";
+  const auto quoted = [](const std::u16string& folder) {
+    std::u16string text(1, u'"');
+    text.append(folder, 0, folder.size() - 1);
+    text.push_back(u'"');
+    return text;
+  };
+  const std::u16string desktop = uxl::GetSpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY);
+  ASSERT_TRUE(uxl::ForceDirectories(desktop));
+  ASSERT_EQ(RunSetup(setup, u"/AUTO=" + quoted(Folder) + u" /SILENT"), 0);
+  vesk_test::WriteFileBytes(StartMenu() + u"My tips.txt", "tips of mine");
+  ASSERT_EQ(RunSetup(setup, u"/AUTO=" + quoted(second) + u" /SILENT"), 0);
+  const std::u16string link = StartMenu() + u"Uninstall Tiny Notes.lnk";
+  EXPECT_EQ(second + u"Uninstall.exe", uxl::GetShortcutTarget(link)) << "the later copy owns the link";
+
+  const auto uninstall = [&](const std::u16string& folder) {
+    ASSERT_EQ(RunSetup(folder + u"Uninstall.exe", u"/AUTO /SILENT"), 0);
+    // The copy in the temporary folder goes on after the one started returned.
+    for (int i = 0; i < 600 && uxl::DirectoryExists(folder); ++i) ::Sleep(100);
+    EXPECT_FALSE(uxl::DirectoryExists(folder)) << "the emptied product folder stayed";
+  };
+  uninstall(Folder);
+  EXPECT_TRUE(uxl::FileExists(link)) << "the first copy took the second one's link";
+  EXPECT_TRUE(uxl::FileExists(second + u"Notes.txt"));
+  uninstall(second);
+  EXPECT_FALSE(uxl::FileExists(link));
+  EXPECT_EQ(FileBytes(StartMenu() + u"My tips.txt"), std::vector<uint8_t>({'t', 'i', 'p', 's', ' ', 'o', 'f', ' ', 'm', 'i', 'n', 'e'}));
+  EXPECT_TRUE(uxl::DirectoryExists(desktop)) << "the public desktop was removed";
+  EXPECT_FALSE(UninstallEntryExists(u"TinyNotes"));
+}
+
 }  // namespace
 }  // namespace e2e

@@ -6,6 +6,7 @@
 #include "tests/support/test_support.h"
 #include "uxl/fileformats/string_list.h"
 #include "uxl/sys/win32/win.h"
+#include "uxl/text/text_utils.h"
 #include "uxl/text/utf.h"
 #include "uxl/utils/win32/filesystem.h"
 #include "uxl/utils/win32/registry.h"
@@ -116,8 +117,10 @@ TEST_F(SilentInstall, InstallsTheEnglishFamilyRecordsItAndRegisters) {
       {u"Publisher", REG_SZ, u"Vesk Media Software", 0},
       {u"URLInfoAbout", REG_SZ, u"https://vesk.example.org/", 0},
       {u"UninstallString", REG_SZ, u"\"" + uninstaller + u"\"", 0},
+      {u"QuietUninstallString", REG_SZ, u"\"" + uninstaller + u"\" /AUTO /SILENT", 0},
       {u"DisplayIcon", REG_SZ, uninstaller, 0},
       {u"InstallPath", REG_SZ, folder, 0},
+      {u"InstallLocation", REG_SZ, folder, 0},
       {u"InstallDate", REG_SZ, Today(), 0},
       {u"NoModify", REG_DWORD, u"", 1},
       {u"NoRepair", REG_DWORD, u"", 1},
@@ -128,6 +131,16 @@ TEST_F(SilentInstall, InstallsTheEnglishFamilyRecordsItAndRegisters) {
     EXPECT_EQ(value.Text, e.Text) << uxl::text::ToUtf8(e.Name);
     EXPECT_EQ(value.Number, e.Number) << uxl::text::ToUtf8(e.Name);
   }
+  // The recorded files in KiB, as the system's list shows them.
+  const auto record = UninstallRecord(folder);
+  uint64_t bytes = 0;
+  for (int i = 0; i < record->ReadInteger(u"Uninstall", u"Count", 0); ++i) {
+    const std::u16string entry = record->ReadString(u"Uninstall", uxl::IntToStr(i), u"");
+    bytes += FileBytes(entry.size() > 1 && entry[1] == u':' ? entry : folder + entry).size();
+  }
+  const TRegValue size = UninstallValue(u"Vesk", u"EstimatedSize");
+  EXPECT_EQ(size.Type, static_cast<uint32_t>(REG_DWORD));
+  EXPECT_EQ(size.Number, (bytes + 1023) / 1024);
 }
 
 TEST_F(SilentInstall, PortableWritesNoRegistryEntry) {
@@ -199,6 +212,11 @@ TEST_F(SilentInstall, ASwitchGivenTwiceWithDifferentValuesIsRefused) {
     EXPECT_FALSE(uxl::DirectoryExists(folder));
     EXPECT_FALSE(UninstallEntryExists(u"Vesk"));
   }
+  // A package manager writes its silent switches, then its folder: the folder counts.
+  const std::u16string managed = Scratch / u"Managed\\";
+  EXPECT_EQ(RunSetup(Setup, u"/AUTO /SILENT /AUTO=" + QuotedFolder(managed)), 0);
+  EXPECT_TRUE(uxl::FileExists(managed + u"Vesk.exe"));
+  EXPECT_EQ(RunSetup(managed + u"Uninstall.exe", u"/AUTO /SILENT /PATH=" + QuotedFolder(managed)), 0);
   EXPECT_EQ(Install(u"/LANG=Russian /SILENT /LANG=russian", folder), 0);
   ExpectConfig(folder, u"1", u"Russian");
 }

@@ -300,15 +300,20 @@ bool TUXLCommandLineProcessor::HasSwitch(std::u16string_view commandLine, std::u
                                          std::u16string& value) {
   value.clear();
   const auto commands = Parse(commandLine);
+  bool found = false;
   for (const auto& command : *commands) {
     if (!sys::SameText(command->Name, name)) continue;
+    found = true;
+    // The first occurrence that has a value: a deployment tool writes its
+    // folder as "/AUTO=<folder>" after the bare "/AUTO /SILENT" of its silent mode.
+    if (command->Count() == 0) continue;
     for (int i = 0; i < command->Count(); ++i) {
       if (i > 0) value += u';';
       value += command->Strings(i);
     }
     return true;
   }
-  return false;
+  return found;
 }
 
 bool TUXLCommandLineProcessor::FindConflictingSwitch(std::u16string_view commandLine, std::u16string& name,
@@ -329,6 +334,8 @@ bool TUXLCommandLineProcessor::FindConflictingSwitch(std::u16string_view command
     for (int j = i + 1; j < commands->Count(); ++j) {
       const TCommand& later = (*commands)[j];
       if (!sys::SameText(earlier.Name, later.Name)) continue;
+      // A bare switch beside one with a value only repeats it.
+      if (earlier.Count() == 0 || later.Count() == 0) continue;
       if (sys::SameText(valueOf(earlier), valueOf(later))) continue;
       name = earlier.Name;
       first = valueOf(earlier);

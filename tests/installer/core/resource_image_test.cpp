@@ -16,10 +16,10 @@ class ResourceImage : public TEngineTest {};
 TEST_F(ResourceImage, MissingFileRaisesTheResourcesError) {
   TInstallerResources& resources = Make().Resources();
   try {
-    LoadImage(resources, u"header.png");
+    LoadImage(resources, u"missing.png");
     FAIL() << "no error";
   } catch (const EInstallerInstallError& e) {
-    EXPECT_EQ(e.Message(), u"Cannot locate \"header.png\" file in setup archive");
+    EXPECT_EQ(e.Message(), u"Cannot locate \"missing.png\" file in setup archive");
   }
   EXPECT_THROW(LoadImage(resources, u"SetupOnly.txt"), uxl::EUXLImageError);
 }

@@ -115,6 +115,9 @@ TEST(CommandLineHasSwitch, FirstMatchWinsAndValuesJoin) {
   EXPECT_EQ(value, u"C:\\A B\\");
   EXPECT_TRUE(TUXLCommandLineProcessor::HasSwitch(u"/SILENT /AUTO", u"SILENT", value));
   EXPECT_EQ(value, u"");
+  // A package manager's silent switches, then its folder: the folder counts.
+  EXPECT_TRUE(TUXLCommandLineProcessor::HasSwitch(u"/AUTO /SILENT /AUTO=\"C:\\A B\"", u"AUTO", value));
+  EXPECT_EQ(value, u"C:\\A B");
   value = u"stale";
   EXPECT_FALSE(TUXLCommandLineProcessor::HasSwitch(u"/AUTOMATIC SILENT", u"AUTO", value));
   EXPECT_EQ(value, u"");
@@ -129,7 +132,7 @@ TEST(CommandLineConflictingSwitch, ASwitchGivenTwiceMustRepeatItsValue) {
   } const cases[] = {
       {u"/LANG=Russian /LANG=Klingon", true, u"LANG", u"Russian", u"Klingon"},
       {u"/AUTO=\"C:\\A\" /SILENT /auto=C:\\B", true, u"AUTO", u"C:\\A", u"C:\\B"},
-      {u"/AUTO /AUTO=C:\\B", true, u"AUTO", u"", u"C:\\B"},
+      {u"/AUTO /SILENT /AUTO=C:\\B", false, {}, {}, {}},
       {u"/LANG=Russian /LANG=russian", false, {}, {}, {}},
       {u"/SILENT /AUTO /SILENT", false, {}, {}, {}},
       {u"free text /AUTO free", false, {}, {}, {}},

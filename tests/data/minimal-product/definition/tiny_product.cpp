@@ -4,38 +4,17 @@
 // The worked example of docs/own-product.md.
 
 #include "installer/core/action_extract.h"
-#include "installer/core/application_repository.h"
 #include "installer/core/installer.h"
 #include "installer/core/product_info.h"
 #include "installer/core/resources.h"
 #include "installer/product/action_shortcuts.h"
 #include "installer/product/action_uninstall_files.h"
+#include "installer/product/action_uninstall_shortcuts.h"
 #include "installer/product/product_module.h"
-#include "installer/script/installer_script.h"
-#include "uxl/utils/path.h"
-#include "uxl/utils/win32/filesystem.h"
 
 namespace tiny {
 
 using namespace installer;
-
-// The installation records its files for the uninstaller, not its shortcuts
-// and entry: this removes the shortcuts the script names, their folder when
-// nothing else is left in it, and the uninstall entry.
-class TUninstallShortcutsAndEntry : public TInstallerAction {
- public:
-  static constexpr std::u16string_view ClassName = u"TUninstallShortcutsAndEntry";
-
-  void Execute() override {
-    const TInstallerScriptGroup& shortcuts = Script().Shortcuts;
-    for (int i = 0; i < shortcuts.Count(); ++i) {
-      const std::u16string link = Resources().ExpandPath(shortcuts.Items(i)->Name);
-      uxl::DeleteFile(link);
-      uxl::RemoveEmptyFolder(uxl::ExtractFileDir(link));
-    }
-    TInstallerApplicationRepository::Unregister(ProductInfo().GetName());
-  }
-};
 
 class TProductInfoTiny : public TInstallerProductInfo {
  public:
@@ -53,7 +32,8 @@ class TProductInfoTiny : public TInstallerProductInfo {
       adder(TInstallerActionClass::Of<TInstallerActionExtract>());
       adder(TInstallerActionClass::Of<TInstallerActionShortcuts>());
     } else {
-      adder(TInstallerActionClass::Of<TUninstallShortcutsAndEntry>());
+      // Its links and entry first, then the recorded files and the folders they leave empty.
+      adder(TInstallerActionClass::Of<TInstallerActionUninstallShortcuts>());
       adder(TInstallerActionClass::Of<TInstallerActionUninstallFiles>());
     }
   }
