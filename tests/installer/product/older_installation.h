@@ -13,7 +13,8 @@
 
 namespace vesk_test {
 
-inline constexpr char16_t TestProductEntry[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vesk Test";
+inline constexpr char16_t TestProductEntry[] =
+    u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vesk Test";
 
 // The entry names Folder as the installation's folder.
 inline void RegisterOlderInstallation(std::u16string_view folder) {
