@@ -59,8 +59,9 @@ void LogKeyValues(HKEY key, std::u16string_view path) {
 
 bool TInstallerApplicationRepository::GetInstallPath(std::u16string_view name, std::u16string& folder) {
   folder.clear();
+  // The key as Register names it: a product name with blanks has none in its key.
   const uxl::win::UniqueKey key =
-      uxl::RegistryOpenKeyRead(HKEY_LOCAL_MACHINE, std::u16string(UninstallKey) + std::u16string(name));
+      uxl::RegistryOpenKeyRead(HKEY_LOCAL_MACHINE, std::u16string(UninstallKey) + KeyNameOf(name));
   if (!key) return false;
   folder = uxl::IncludeTrailingPathDelimiter(uxl::RegistryReadString(key.get(), u"InstallPath"));
   if (!uxl::DirectoryExists(folder))
