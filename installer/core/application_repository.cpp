@@ -72,8 +72,9 @@ std::u16string FolderKeyName(std::u16string_view keyName, std::u16string_view fo
 
 bool TInstallerApplicationRepository::GetInstallPath(std::u16string_view name, std::u16string& folder) {
   folder.clear();
+  // The key as Register names it: a product name with blanks has none in its key.
   const uxl::win::UniqueKey key =
-      uxl::RegistryOpenKeyRead(HKEY_LOCAL_MACHINE, std::u16string(UninstallKey) + std::u16string(name));
+      uxl::RegistryOpenKeyRead(HKEY_LOCAL_MACHINE, std::u16string(UninstallKey) + KeyNameOf(name));
   if (!key) return false;
   folder = uxl::IncludeTrailingPathDelimiter(uxl::RegistryReadString(key.get(), u"InstallPath"));
   if (!uxl::DirectoryExists(folder))

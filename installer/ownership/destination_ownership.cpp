@@ -15,10 +15,12 @@ EDestOwnership DecideDestOwnership(const TDestEvidence& e, std::u16string_view p
   // the entry then proves nothing about the files.
   if (!e.RecordExists && e.RegisteredHere) return EDestOwnership::doRegisteredFolder;
   // Writing our uninstaller over another program's would leave that program
-  // without its own.
+  // without its own. The product's own uninstall entry naming the folder
+  // vouches for the uninstaller there, even where its record is damaged.
   if (recordOfOtherProduct) return EDestOwnership::doForeignUninstaller;
-  if (e.UninstallerExists && !e.UninstallerIsProducts) return EDestOwnership::doForeignUninstaller;
-  if (e.RecordExists && !e.UninstallerIsProducts) return EDestOwnership::doForeignUninstaller;
+  const bool uninstallerIsProducts = e.UninstallerIsProducts || e.RegisteredHere;
+  if ((e.UninstallerExists || e.RecordExists) && !uninstallerIsProducts)
+    return EDestOwnership::doForeignUninstaller;
   if (e.RecordExists || e.UninstallerExists || e.ConfigNamesVersion) return EDestOwnership::doHint;
   return e.HasEntries ? EDestOwnership::doOtherFiles : EDestOwnership::doNothing;
 }

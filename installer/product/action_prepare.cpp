@@ -366,6 +366,7 @@ std::u16string TInstallerActionPrepare::Backup(uxl::TUXLStringList& deleteList) 
   // Written under a name no pruning counts, and renamed once whole: a run
   // killed while writing leaves no archive that looks complete.
   const std::u16string partName = archiveName + std::u16string(UnfinishedSuffix);
+  std::u16string failure;
   {
     uxl::TUXLZipWriter archive(partName);
     for (const auto& item : files) {
@@ -377,21 +378,24 @@ std::u16string TInstallerActionPrepare::Backup(uxl::TUXLStringList& deleteList) 
         const uint32_t code = os ? os->ErrorCode() : uxl::sys::LastErrorCode();
         const auto* own = dynamic_cast<const uxl::Exception*>(&e);
         const std::u16string message = own ? own->Message() : uxl::text::FromUtf8(e.what());
-        // The archive keeps what was written so far (the writer cuts the
-        // failed entry off); the old files stay where they are.
-        try {
-          archive.Close();
-          uxl::RenameFile(partName, archiveName);
-        } catch (...) {
-        }
-        throw EInstallerBackupError(u"An error occurs while backuping the \"" + item->FilePath +
-                                    u"\" file (" +
-                                    uxl::IntToStr(static_cast<int64_t>(uxl::GetFileSize(item->FilePath))) +
-                                    u")\r\n" + message + u"\r\n" + uxl::sys::SystemErrorText(code));
+        failure = u"An error occurs while backuping the \"" + item->FilePath + u"\" file (" +
+                  uxl::IntToStr(static_cast<int64_t>(uxl::GetFileSize(item->FilePath))) + u")\r\n" + message +
+                  u"\r\n" + uxl::sys::SystemErrorText(code);
+        break;
       }
       ReportProgress();
     }
-    archive.Close();
+    // A failed archive keeps what was written so far (the writer cuts the
+    // failed entry off); the old files stay where they are.
+    try {
+      archive.Close();
+    } catch (...) {
+      if (failure.empty()) throw;
+    }
+  }
+  if (!failure.empty()) {
+    uxl::RenameFile(partName, archiveName);
+    throw EInstallerBackupError(failure);
   }
   if (!uxl::RenameFile(partName, archiveName)) uxl::RaiseLastOSError();
   // Complete now: a failed run is undone from it.

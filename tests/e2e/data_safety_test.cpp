@@ -275,7 +275,7 @@ TEST_F(DataSafety, AFinishActionWithoutAFolderIsStartedByTheShell) {
       "<Actions><File name=\"VeskFinishProbe.exe\"/></Actions></product></installer>";
   const std::u16string setup =
       faults::MakeSetup(Scratch.Path(), u"FinishSetup.exe", script, {{u"Readme.txt", "hello"}});
-  MakeUpdatableFolder(Dest);
+  MakeUpdatableFolder(Dest, u"Vesk");
 
   EXPECT_EQ(RunSetup(setup, u"/AUTO=" + QuotedFolder(Dest) + u" /RUN /SILENT"), 0);
   const TReport report = WaitForReport(probe + u"report.ini");

@@ -36,7 +36,7 @@ class Elevation : public testing::Test {
 
 TEST_F(Elevation, TheCopyGetsSkipuacFirstAndTheLauncherStartsBothFinishPrograms) {
   const std::u16string folder = Scratch / u"Player\\";
-  MakeUpdatableFolder(folder);
+  MakeUpdatableFolder(folder, u"VeskLauncher");
   const std::u16string parameters = u"/AUTO=" + QuotedFolder(folder) + u" /RUN /SILENT";
 
   // The players write their reports into the current folder they inherit.
@@ -75,7 +75,7 @@ TEST_F(Elevation, AnEmptyCommandLineGivesTheCopyOnlySkipuac) {
 // with a spawn window of its own: nothing is relaunched.
 TEST_F(Elevation, SkipuacThatIsNoNumberRunsAsTheElevatedCopy) {
   const std::u16string folder = Scratch / u"Player\\";
-  MakeUpdatableFolder(folder);
+  MakeUpdatableFolder(folder, u"VeskLauncher");
   const std::u16string parameters = u"/SKIPUAC=launcher /AUTO=" + QuotedFolder(folder) + u" /SILENT";
   EXPECT_EQ(RunProgram(NoRightsSetup(u"VeskSetupNoRightsTwoActions"), parameters).ExitCode, 0);
   EXPECT_EQ(Log.Lines(), std::vector<std::string>{Utf8(parameters)});

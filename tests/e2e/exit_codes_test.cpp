@@ -23,7 +23,7 @@ class ExitCodes : public testing::Test {
 // The launcher ends with the code of the elevated copy it waited for.
 TEST_F(ExitCodes, TheLauncherEndsWithTheCodeOfTheElevatedCopy) {
   const std::u16string updatable = Scratch / u"Updatable\\";
-  MakeUpdatableFolder(updatable);
+  MakeUpdatableFolder(updatable, u"VeskLauncher");
   const std::u16string empty = Scratch / u"Empty\\";
   ASSERT_TRUE(uxl::ForceDirectories(empty));
   struct Case {

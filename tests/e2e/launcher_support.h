@@ -103,16 +103,16 @@ inline TRun RunProgram(const std::u16string& exe, const std::u16string& paramete
 }
 
 // A product folder with an updatable installation ("Vesk.ini" of version
-// 5000): a run with /AUTO /RUN there starts the finish programs.
-inline void MakeUpdatableFolder(const std::u16string& folder) {
+// 5000, proven by the uninstall entry Entry, as 5.00 left it without a
+// record): a run with /AUTO /RUN there starts the finish programs.
+inline void MakeUpdatableFolder(const std::u16string& folder, std::u16string_view entry) {
   ASSERT_TRUE(uxl::ForceDirectories(folder));
   uxl::TUXLIniFile config;
   config.WriteInteger(u"System", u"Version", 5000);
   ASSERT_TRUE(config.SaveToFile(folder + u"Vesk.ini", nullptr));
-  // The proof that the folder is an installation: 5.00 left no record, only
-  // its uninstall entry.
   const auto key = uxl::RegistryOpenKeyWrite(
-      HKEY_LOCAL_MACHINE, u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vesk", true);
+      HKEY_LOCAL_MACHINE,
+      u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + std::u16string(entry), true);
   ASSERT_TRUE(key);
   uxl::RegistryWriteString(key.get(), u"InstallPath", folder);
 }

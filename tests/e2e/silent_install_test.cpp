@@ -77,10 +77,12 @@ class SilentInstall : public ::testing::Test {
     EXPECT_TRUE(uxl::FileExists(folder + u"Uninstall.dat"));
   }
 
-  std::u16string ExpectedRecord() const {
+  // Shared: the folder held files that may not be the product's.
+  std::u16string ExpectedRecord(bool shared = false) const {
     return u"0=Vesk.exe\r\nCount=8\r\n1=Elevator.exe\r\n2=Media\\Sample.wav\r\n3=Media\\Sample.m3u\r\n"
            u"4=Docs\\ReadMe.txt\r\n5=" +
-           CommonFiles() + u"Sample.m3u\r\n6=Uninstall.dat\r\n7=Uninstall.exe\r\nProduct=Vesk\r\n";
+           CommonFiles() + u"Sample.m3u\r\n6=Uninstall.dat\r\n7=Uninstall.exe\r\n" +
+           (shared ? u"SharedFolder=1\r\n" : u"") + u"Product=Vesk\r\n";
   }
 
   // "Vesk.ini" of the folder says how and what was installed.
@@ -165,7 +167,9 @@ TEST_F(SilentInstall, ASecondInstallReplacesTheUninstallerAndItsRecord) {
   vesk_test::WriteFileBytes(folder + u"Uninstall.dat", "not the record");
   ASSERT_EQ(Install(u"/SILENT", folder), 0);
   ExpectFamilyInstalled(folder, u"EN");
-  EXPECT_EQ(UninstallRecord(folder)->ReadSectionText(u"Uninstall"), ExpectedRecord());
+  // A record that cannot be read proves nothing: the files there may be
+  // anyone's, and the new record says so.
+  EXPECT_EQ(UninstallRecord(folder)->ReadSectionText(u"Uninstall"), ExpectedRecord(true));
 }
 
 // A deployment tool's runs: switches quoted whole, the language chosen on the

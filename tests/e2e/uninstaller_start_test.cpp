@@ -42,7 +42,7 @@ class UninstallerStart : public testing::Test {
   // Installs the two-player setup into Folder; its "Uninstall.exe" is then a
   // copy of the no-rights setup, which logs its command lines.
   void Install(const std::u16string& folder) {
-    MakeUpdatableFolder(folder);
+    MakeUpdatableFolder(folder, u"VeskLauncher");
     const std::u16string parameters = u"/SKIPUAC=0 /AUTO=" + QuotedFolder(folder) + u" /SILENT";
     ASSERT_EQ(RunProgram(NoRightsSetup(u"VeskSetupNoRightsTwoActions"), parameters).ExitCode, 0);
     ASSERT_TRUE(uxl::FileExists(folder + u"Uninstall.exe"));

@@ -49,6 +49,7 @@ class UpdateInstall : public ::testing::Test {
   void Clean() {
     for (const char16_t* entry : {u"Vesk", u"Vesk3"}) DeleteUninstallEntry(entry);
     for (const char16_t* folder : {u"Vesk\\", u"Vesk3\\"}) RemoveTree(AppData() + folder);
+    RemoveTree(uxl::GetSpecialFolder(CSIDL_PROGRAM_FILES) + u"Common Files\\Vesk\\");
   }
 
   static std::u16string AppData() { return uxl::GetSpecialFolder(CSIDL_APPDATA); }

@@ -124,7 +124,7 @@ TEST_F(ExtractAction, ExtractsTheFamilyInOrderAndRecordsEveryFile) {
   EXPECT_EQ(ini->ReadString(u"Integration", u"Shortcuts"), u"1");
   EXPECT_EQ(ini->ReadSectionText(u"Uninstall"),
             u"0=Readme.txt\r\nCount=6\r\n1=Docs\\Setup only.txt\r\n2=English.txt\r\n3=" + outside +
-                u"\r\n4=Uninstall.dat\r\n5=Uninstall.exe\r\n");
+                u"\r\n4=Uninstall.dat\r\n5=Uninstall.exe\r\nProduct=Vesk Test\r\n");
   // The run's settings are read, never changed.
   EXPECT_EQ(Installer_->Settings().ReadSectionText(u"Uninstall"), u"Stale=gone\r\n");
 
@@ -148,7 +148,7 @@ TEST_F(ExtractAction, NothingOfTheFamilyStillRecordsTheUninstallerAndRegisters) 
   EXPECT_EQ(probe.Steps, (std::vector<std::pair<int, int>>{{100, 0}}));
   EXPECT_FALSE(uxl::FileExists(Dest + u"Readme.txt"));
   EXPECT_EQ(UninstallIni()->ReadSectionText(u"Uninstall"),
-            u"0=Uninstall.dat\r\nCount=2\r\n1=Uninstall.exe\r\n");
+            u"0=Uninstall.dat\r\nCount=2\r\n1=Uninstall.exe\r\nProduct=Vesk Test\r\n");
   EXPECT_TRUE(uxl::RegistryOpenKeyRead(HKEY_LOCAL_MACHINE, EntryKey));
 }
 
@@ -172,10 +172,11 @@ TEST_F(ExtractAction, ASecondRunReplacesTheUninstallerAndItsRecord) {
   Run();
   EXPECT_EQ(vesk_test::ReadFileBytes(Dest + u"Uninstall.exe"),
             vesk_test::ReadFileBytes(uxl::sys::ExeFileName()));
-  // The folder held files and no installation this product knows: shared.
+  // The first run's record, naming this product, proves the installation
+  // there: the folder is its own, as it was when the first run began.
   EXPECT_EQ(UninstallIni()->ReadSectionText(u"Uninstall"),
             u"0=Readme.txt\r\nCount=5\r\n1=Docs\\Setup only.txt\r\n2=Second.txt\r\n3=Uninstall.dat\r\n"
-            u"4=Uninstall.exe\r\nSharedFolder=1\r\n");
+            u"4=Uninstall.exe\r\nProduct=Vesk Test\r\n");
 }
 
 // A fresh installation that fails is undone: what it wrote goes again, the

@@ -46,6 +46,11 @@ TEST(DestOwnership, OnlyProofMakesAFolderAnInstallation) {
        [](TDestEvidence& e) { Installed(e), e.RecordReadable = e.RecordHasList = false; }, O::doHint},
       {"the same, even with the entry naming the folder",
        [](TDestEvidence& e) { Installed(e), e.RecordReadable = false, e.RegisteredHere = true; }, O::doHint},
+      {"an uninstaller and record no longer readable, in the folder the product's entry names",
+       [](TDestEvidence& e) {
+         e.HasEntries = e.UninstallerExists = e.RecordExists = e.RegisteredHere = true;
+       },
+       O::doHint},
       {"a record without its list", [](TDestEvidence& e) { Installed(e), e.RecordHasList = false; },
        O::doHint},
       {"the product's uninstaller, its record gone",

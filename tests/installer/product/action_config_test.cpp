@@ -5,6 +5,7 @@
 #include "installer/core/installer.h"
 #include "installer/core/resources.h"
 #include "installer/product/product_info_vesk.h"
+#include "tests/installer/product/older_installation.h"
 #include "tests/support/test_support.h"
 #include "uxl/fileformats/ini_file.h"
 #include "uxl/text/utf.h"
@@ -38,10 +39,17 @@ class ActionConfig : public testing::Test {
     Setup->Resources().LoadLanguage(language);
   }
   TProductInfoVesk& Product() { return dynamic_cast<TProductInfoVesk&>(Installer->ProductInfo()); }
-  // Runs the action, then reads the written file back as the next run would.
+  void TearDown() override {
+    Setup.reset();
+    vesk_test::ForgetOlderInstallation();
+  }
+  // Runs the action, then reads the written file back as the next run would,
+  // to which the installation is proven (here by its uninstall entry).
   void RunAndReload() {
     TInstallerActionConfig().Execute();
+    vesk_test::RegisterOlderInstallation(Dest.Path());
     Product().LoadInstalledConfig();
+    Product().DetectDestShared();
   }
   std::u16string ConfigPath() const { return Dest / u"Vesk.ini"; }
 
@@ -94,6 +102,7 @@ TEST_F(ActionConfig, OverAnExistingFileOnlySystemAndIntegrationChange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(uxl::text::ToUtf8(c.Switches));
+    vesk_test::ForgetOlderInstallation();
     vesk_test::WriteFileBytes(ConfigPath(), OldConfig);
     Make(c.Switches, c.Language);
     ASSERT_EQ(Installer->HasOption(ioPortable), c.Portable);

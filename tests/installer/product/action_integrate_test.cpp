@@ -7,6 +7,7 @@
 #include "installer/product/action_config.h"
 #include "installer/product/action_update_shell_cache.h"
 #include "installer/product/product_info_vesk.h"
+#include "tests/installer/product/older_installation.h"
 #include "tests/support/test_support.h"
 #include "uxl/fileformats/ini_file.h"
 #include "uxl/sys/win32/win.h"
@@ -118,11 +119,14 @@ TEST_F(ActionIntegrate, RunsOnlyInANewNonPortableInstallation) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(uxl::text::ToUtf8(c.Switches));
-    if (c.InstalledConfig)
+    if (c.InstalledConfig) {
       vesk_test::WriteFileBytes(Dest + u"Vesk.ini", c.InstalledConfig);
-    else
+      vesk_test::RegisterOlderInstallation(Dest);
+    } else {
       uxl::DeleteFile(Dest + u"Vesk.ini");
+    }
     Make(c.Switches);
+    vesk_test::ForgetOlderInstallation();
     ASSERT_EQ(Installer->HasOption(ioUpdate), c.InstalledConfig != nullptr);
     std::vector<std::u16string_view> names;
     Installer->ProductInfo().PopulateActions(

@@ -6,6 +6,7 @@
 #include "installer/core/resources.h"
 #include "installer/core/summary_builder.h"
 #include "installer/script/installer_script.h"
+#include "tests/installer/product/older_installation.h"
 #include "tests/support/test_support.h"
 #include "uxl/fileformats/ini_file.h"
 #include "uxl/sys/win32/handles.h"
@@ -217,7 +218,9 @@ TEST_F(ActionShortcuts, OnlyANewInstallationMakesShortcuts) {
   };
   EXPECT_TRUE(listed());
   vesk_test::WriteFileBytes(Dest / u"Vesk.ini", "[System]\r\nUserMode=1\r\nVersion=4000\r\n");
+  vesk_test::RegisterOlderInstallation(Dest.Path());
   Make(u"/SILENT");
+  vesk_test::ForgetOlderInstallation();
   ASSERT_TRUE(Installer->HasOption(ioUpdate));
   EXPECT_FALSE(listed());
 }

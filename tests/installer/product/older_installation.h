@@ -1,7 +1,8 @@
 #pragma once
 // Older versions left no record beside their installation: their uninstall
 // entry in HKLM is what proves one. Tests that build such an installation
-// write the entry of the test product ("Vesk Test") and remove it again.
+// write the entry of the test product ("Vesk Test", whose key the setup
+// names "VeskTest") and remove it again.
 
 #include "uxl/sys/win32/handles.h"
 #include "uxl/utils/win32/registry.h"
@@ -13,7 +14,8 @@
 
 namespace vesk_test {
 
-inline constexpr char16_t TestProductEntry[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vesk Test";
+inline constexpr char16_t TestProductEntry[] =
+    u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VeskTest";
 
 // The entry names Folder as the installation's folder.
 inline void RegisterOlderInstallation(std::u16string_view folder) {

@@ -26,7 +26,7 @@ using vesk_test::ScratchDir;
 const std::u16string UninstallKey = u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 void RemoveEntries() {
-  for (const auto* name : {u"Vesk", u"Vesk3", u"Vesk Test"})
+  for (const auto* name : {u"Vesk", u"Vesk3", u"VeskTest"})
     uxl::RegistryDeleteKeyTree(HKEY_LOCAL_MACHINE, UninstallKey + name);
 }
 
@@ -53,7 +53,7 @@ class ProductInfoVesk : public testing::Test {
   // left their installations.
   void UseConfig(const ScratchDir& folder, const char16_t* file, std::string_view text, bool proven = true) {
     vesk_test::WriteFileBytes(folder / file, text);
-    if (proven) WriteEntry(Product().GetName(), u"InstallPath", folder.Path());
+    if (proven) WriteEntry(u"VeskTest", u"InstallPath", folder.Path());
     Installer->SetDestPath(folder.Path());
   }
 
