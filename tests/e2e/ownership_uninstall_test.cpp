@@ -29,9 +29,12 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -121,8 +124,11 @@ struct TRow {
   const char* Name;
   std::vector<TStep> Steps;
 };
+void PrintTo(const TRow& row, std::ostream* out) {
+  *out << row.Name;
+}
 
-class OwnershipUninstall : public testing::Test {
+class OwnershipUninstall : public testing::TestWithParam<TRow> {
  public:
   void SetUp() override {
     Setup = BuiltProgram("VESK_SETUP_EXE");
@@ -171,7 +177,8 @@ class OwnershipUninstall : public testing::Test {
     }
     for (const auto& [path, content] : UserFiles) {
       const std::vector<uint8_t> bytes = FileBytes(path);
-      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content) << U8(path);
+      EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == content)
+          << U8(path) << ": " << bytes.size() << " bytes, " << content.size() << " expected";
     }
     for (const auto& dest : {First, Second}) {
       if (!uxl::FileExists(dest + u"Uninstall.exe")) continue;
@@ -364,13 +371,25 @@ const TRow Rows[] = {
      }},
 };
 
-TEST_F(OwnershipUninstall, EveryUserFileStaysThroughAnyOrderOfRuns) {
-  for (const TRow& row : Rows) {
-    SCOPED_TRACE(row.Name);
-    Run(row);
-    Clean();
-  }
+TEST_P(OwnershipUninstall, EveryUserFileStaysThroughAnyOrderOfRuns) {
+  Run(GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, OwnershipUninstall, testing::ValuesIn(Rows),
+                         [](const testing::TestParamInfo<TRow>& param) {
+                           std::string name;
+                           bool upper = true;
+                           for (const char c : std::string(param.param.Name)) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) {
+                               upper = true;
+                               continue;
+                             }
+                             name +=
+                                 upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+                             upper = false;
+                           }
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace e2e
