@@ -135,8 +135,14 @@ TUninstallFolderList TInstallerActionUninstallFiles::EmptiedFolders(const uxl::T
   }
   held.Sort();
   TUninstallFolderList folders;
-  for (int i = held.Count() - 1; i >= 0; --i)
-    if (!uxl::IsShellFolder(held.Strings(i))) AddOnce(folders, {held.Strings(i), true});
+  std::u16string previous;
+  for (int i = held.Count() - 1; i >= 0; --i) {
+    const std::u16string folder = held.Strings(i);
+    // Sorted: the same folder, from many files, stands together.
+    if (uxl::sys::SameText(folder, previous)) continue;
+    previous = folder;
+    if (!uxl::IsShellFolder(folder)) folders.push_back({folder, true});
+  }
   return folders;
 }
 
