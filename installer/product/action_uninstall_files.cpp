@@ -37,14 +37,22 @@ constexpr std::u16string_view CommonSection = u"Common";
 constexpr std::u16string_view SystemSection = u"System";
 constexpr std::u16string_view BackupFolder = u"!Backup\\";
 constexpr std::u16string_view BackupArchives = u"z Before install ";
-// What an archive is called while a run still writes it.
-constexpr std::u16string_view UnfinishedArchiveMasks = u"*.zip;*.zip.tmp;";
 constexpr std::u16string_view PortableProfileFolder = u"Profile\\";
 constexpr std::u16string_view LastFiles[] = {u"Uninstall.dat", u"Uninstall.exe"};
 
 void AddOnce(TUninstallFolderList& folders, TUninstallFolder folder) {
   if (std::find(folders.begin(), folders.end(), folder) == folders.end())
     folders.push_back(std::move(folder));
+}
+
+bool EndsText(std::u16string_view text, std::u16string_view suffix) {
+  return text.size() > suffix.size() && uxl::sys::SameText(text.substr(text.size() - suffix.size()), suffix);
+}
+
+// "z Before install … .zip", or "….zip.part" of one a killed run left unfinished.
+bool IsSetupArchive(std::u16string_view name) {
+  if (EndsText(name, u".part")) name.remove_suffix(5);
+  return uxl::sys::StartsText(name, BackupArchives) && EndsText(name, u".zip");
 }
 
 bool IsLastFile(std::u16string_view file, std::u16string_view destPath) {
@@ -164,10 +172,9 @@ TUninstallFolderList TInstallerActionUninstallFiles::ContentFolders() {
 std::vector<std::u16string> TInstallerActionUninstallFiles::SetupArchives() {
   std::vector<std::u16string> archives;
   uxl::TUXLFindFileInfo info;
-  if (uxl::FindFirst(Installer->DestPath() + std::u16string(BackupFolder), UnfinishedArchiveMasks,
-                     uxl::fksFiles, info)) {
+  if (uxl::FindFirst(Installer->DestPath() + std::u16string(BackupFolder), u"", uxl::fksFiles, info)) {
     do
-      if (uxl::sys::StartsText(info.FileName, BackupArchives)) archives.push_back(info.FullPath());
+      if (IsSetupArchive(info.FileName)) archives.push_back(info.FullPath());
     while (uxl::FindNext(info));
   }
   return archives;
