@@ -77,6 +77,10 @@ class TInstallerActionUninstallFiles : public TInstallerAction {
   void RestoreReplacedFiles(uxl::TUXLIniFile& record, std::vector<std::u16string>& kept,
                             std::vector<std::u16string>& notRestored);
   void ForgetInstallation();
+
+  // Progress over the steps of a run: files and folders removed.
+  int StepCount_ = 0;
+  int StepsDone_ = 0;
 };
 
 }  // namespace installer

@@ -261,6 +261,7 @@ TEST_F(UninstallFiles, OnlyWhatTheRecordProvesGoesWhateverItSaysOfTheFolder) {
     action.SetOnProgress([&](TInstallerAction& sender) { progress.push_back(sender.Progress()); });
     action.Execute();
     ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << "one progress over every step";
     EXPECT_EQ(progress.back(), 100);
 
     std::vector<std::u16string> expected = users;
