@@ -49,7 +49,8 @@ std::u16string UsageText() {
          u"/NOBACKUP  with /AUTO: no backup archive of the installation being replaced\r\n"
          u"/RUN  with /AUTO /UPDATE: start the product when the update is done\r\n"
          u"/LANG=<name>  the language by its file name (English, Russian, ...), not asked\r\n"
-         u"/LOG=\"<file>\"  write a UTF-8 log of the run to <file>, made anew\r\n"
+         u"/LOG=\"<file>\"  write a UTF-8 log of the run to <file>, made anew (a relative path: from the "
+         u"starting folder)\r\n"
          u"/? or /HELP  this list; nothing else is done\r\n"
          u"\r\n"
          u"Exit codes:\r\n"
@@ -59,7 +60,9 @@ std::u16string UsageText() {
          u"1602  the user cancelled the setup; a run already going was undone\r\n"
          u"1223  the elevation prompt was refused; nothing was run\r\n"
          u"1618  another setup or uninstaller was running; nothing was touched\r\n"
-         u"1639  a switch had a value the setup does not know; nothing was touched\r\n";
+         u"1639  a switch had a value the setup does not know, or was given twice with different values; "
+         u"nothing was touched\r\n"
+         u"3010  the run completed; a file it removes goes when Windows restarts\r\n";
 }
 
 void ShowUsage() {

@@ -37,14 +37,22 @@ constexpr std::u16string_view CommonSection = u"Common";
 constexpr std::u16string_view SystemSection = u"System";
 constexpr std::u16string_view BackupFolder = u"!Backup\\";
 constexpr std::u16string_view BackupArchives = u"z Before install ";
-// What an archive is called while a run still writes it.
-constexpr std::u16string_view UnfinishedArchiveMasks = u"*.zip;*.zip.tmp;";
 constexpr std::u16string_view PortableProfileFolder = u"Profile\\";
 constexpr std::u16string_view LastFiles[] = {u"Uninstall.dat", u"Uninstall.exe"};
 
 void AddOnce(TUninstallFolderList& folders, TUninstallFolder folder) {
   if (std::find(folders.begin(), folders.end(), folder) == folders.end())
     folders.push_back(std::move(folder));
+}
+
+bool EndsText(std::u16string_view text, std::u16string_view suffix) {
+  return text.size() > suffix.size() && uxl::sys::SameText(text.substr(text.size() - suffix.size()), suffix);
+}
+
+// "z Before install … .zip", or "….zip.part" of one a killed run left unfinished.
+bool IsSetupArchive(std::u16string_view name) {
+  if (EndsText(name, u".part")) name.remove_suffix(5);
+  return uxl::sys::StartsText(name, BackupArchives) && EndsText(name, u".zip");
 }
 
 bool IsLastFile(std::u16string_view file, std::u16string_view destPath) {
@@ -135,8 +143,14 @@ TUninstallFolderList TInstallerActionUninstallFiles::EmptiedFolders(const uxl::T
   }
   held.Sort();
   TUninstallFolderList folders;
-  for (int i = held.Count() - 1; i >= 0; --i)
-    if (!uxl::IsShellFolder(held.Strings(i))) AddOnce(folders, {held.Strings(i), true});
+  std::u16string previous;
+  for (int i = held.Count() - 1; i >= 0; --i) {
+    const std::u16string folder = held.Strings(i);
+    // Sorted: the same folder, from many files, stands together.
+    if (uxl::sys::SameText(folder, previous)) continue;
+    previous = folder;
+    if (!uxl::IsShellFolder(folder)) folders.push_back({folder, true});
+  }
   return folders;
 }
 
@@ -158,10 +172,9 @@ TUninstallFolderList TInstallerActionUninstallFiles::ContentFolders() {
 std::vector<std::u16string> TInstallerActionUninstallFiles::SetupArchives() {
   std::vector<std::u16string> archives;
   uxl::TUXLFindFileInfo info;
-  if (uxl::FindFirst(Installer->DestPath() + std::u16string(BackupFolder), UnfinishedArchiveMasks,
-                     uxl::fksFiles, info)) {
+  if (uxl::FindFirst(Installer->DestPath() + std::u16string(BackupFolder), u"", uxl::fksFiles, info)) {
     do
-      if (uxl::sys::StartsText(info.FileName, BackupArchives)) archives.push_back(info.FullPath());
+      if (IsSetupArchive(info.FileName)) archives.push_back(info.FullPath());
     while (uxl::FindNext(info));
   }
   return archives;
@@ -170,18 +183,23 @@ std::vector<std::u16string> TInstallerActionUninstallFiles::SetupArchives() {
 void TInstallerActionUninstallFiles::Remove(const uxl::TUXLStringList& files,
                                             const TUninstallFolderList& folders,
                                             std::vector<std::u16string>* failed) {
-  const int total = files.Count() + static_cast<int>(folders.size());
-  int done = 0;
+  // Called on its own, the progress runs over these files and folders; from
+  // Execute, over all of the run's steps.
+  const bool alone = StepCount_ == 0;
+  if (alone) {
+    StepsDone_ = 0;
+    StepCount_ = files.Count() + static_cast<int>(folders.size());
+  }
+  const auto step = [&] { SetProgress(std::min(100, ++StepsDone_ * 100 / std::max(StepCount_, 1))); };
   for (int i = 0; i < files.Count(); ++i) {
-    ++done;
     if (RemoveFile(files.Strings(i)) == drFailed && failed) failed->push_back(files.Strings(i));
-    SetProgress(done * 100 / total);
+    step();
   }
   for (const TUninstallFolder& folder : folders) {
-    ++done;
     TSetupHelper::DeletePath(folder.Path, folder.OnlyIfEmpty);
-    SetProgress(done * 100 / total);
+    step();
   }
+  if (alone) StepCount_ = 0;
 }
 
 void TInstallerActionUninstallFiles::RestoreReplacedFiles(uxl::TUXLIniFile& record,
@@ -221,14 +239,20 @@ void TInstallerActionUninstallFiles::Execute() {
   uxl::TUXLStringList all;
   BuildFileList(record, dest, all);
   for (const auto& file : FilesElsewhere(record)) all.Add(file);
-  // Folders from every file, the two last ones included: the destination's
-  // own subfolders go up to the destination, which is decided at the end.
+  // Taken while the files are there: the folders they will leave empty.
   const TUninstallFolderList emptied = EmptiedFolders(all, dest);
   uxl::TUXLStringList files, last;
   for (int i = 0; i < all.Count(); ++i)
     if (!IsLastFile(all.Strings(i), dest)) files.Add(all.Strings(i));
   // This very uninstaller's files, whatever the record lists.
   for (const auto name : LastFiles) last.Add(dest + std::u16string(name));
+
+  const std::vector<std::u16string> archives =
+      RemoveBackupsChosen() ? SetupArchives() : std::vector<std::u16string>{};
+  TUninstallFolderList folders = ContentFolders();
+  // One progress over every step; archives that must stay only make it end early.
+  StepsDone_ = 0;
+  StepCount_ = all.Count() + static_cast<int>(archives.size() + folders.size() + emptied.size()) + 5;
 
   // In a folder the product shared, the configuration is one of the product's
   // files; it goes with them, before a file of the user's of that name comes
@@ -245,9 +269,8 @@ void TInstallerActionUninstallFiles::Execute() {
   RestoreReplacedFiles(record, keptArchives, notRestored);
 
   uxl::TUXLStringList more;
-  TUninstallFolderList folders = ContentFolders();
   if (RemoveBackupsChosen()) {
-    for (const auto& archive : SetupArchives()) {
+    for (const auto& archive : archives) {
       const bool kept = std::any_of(keptArchives.begin(), keptArchives.end(),
                                     [&](const auto& k) { return uxl::sys::SameText(k, archive); });
       if (!kept) more.Add(archive);
@@ -261,6 +284,7 @@ void TInstallerActionUninstallFiles::Execute() {
 
   // The uninstaller and its record stay while anything is left to do: run
   // again, it finishes the work.
+  if (!failed.empty() || !notRestored.empty()) StepCount_ = 0;
   if (!failed.empty())
     throw EInstallerGeneralError(u"These files could not be removed:" + Lines(failed) +
                                  u"\r\nClose the programs that use them and run the uninstaller again.");
@@ -271,6 +295,8 @@ void TInstallerActionUninstallFiles::Execute() {
   // A destination that is a folder of the shell's (the desktop) stays, empty or not.
   if (!uxl::IsShellFolder(dest)) destination.push_back({dest, true});
   Remove(last, destination, &failed);
+  StepCount_ = 0;
+  SetProgress(100);
 }
 
 void TInstallerActionUninstallFiles::ForgetInstallation() {

@@ -63,8 +63,8 @@ class TInstallerActionUninstallFiles : public TInstallerAction {
   // The product's content the options remove with everything in it: a
   // portable installation's "Profile\", a per-user installation's profiles.
   TUninstallFolderList ContentFolders();
-  // The setup's own archives in "!Backup\": "z Before install *.zip" and the
-  // temporary names of archives a run did not finish.
+  // The setup's own archives in "!Backup\": "z Before install *.zip", and
+  // "….zip.part" of one a killed run did not finish.
   std::vector<std::u16string> SetupArchives();
   // Deletes Files, then Folders, reporting progress over both; the files that
   // stay for good are added to Failed.
@@ -77,6 +77,10 @@ class TInstallerActionUninstallFiles : public TInstallerAction {
   void RestoreReplacedFiles(uxl::TUXLIniFile& record, std::vector<std::u16string>& kept,
                             std::vector<std::u16string>& notRestored);
   void ForgetInstallation();
+
+  // Progress over the steps of a run: files and folders removed.
+  int StepCount_ = 0;
+  int StepsDone_ = 0;
 };
 
 }  // namespace installer

@@ -205,4 +205,43 @@ std::map<std::u16string, TFileState> Listing(const std::u16string& folder) {
   return listing;
 }
 
+std::string UnixPath(const std::u16string& path) {
+  using TGetUnixName = char*(CDECL*)(LPCWSTR);
+  const auto get = reinterpret_cast<TGetUnixName>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (!get) return {};
+  char* name = get(uxl::win::W(path));
+  if (!name) return {};
+  std::string result(name);
+  ::HeapFree(::GetProcessHeap(), 0, name);
+  return result;
+}
+
+int RunLinux(const std::u16string& statusFile, const std::u16string& command) {
+  const std::string status = UnixPath(statusFile);
+  if (status.empty()) return -1;
+  ::DeleteFileW(uxl::win::W(statusFile));
+  const std::u16string script = command + u"; echo $? > '" + uxl::text::FromUtf8(status) + u"'";
+  std::u16string commandLine = u"/bin/sh -c \"";
+  for (const char16_t c : script) {
+    if (c == u'"') commandLine += u'\\';
+    commandLine += c;
+  }
+  commandLine += u'"';
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!::CreateProcessW(L"Z:\\bin\\sh", uxl::win::W(commandLine), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &info))
+    return -1;
+  const uxl::win::UniqueKernelHandle process(info.hProcess), thread(info.hThread);
+  for (int i = 0; i < 1200; ++i) {
+    const std::vector<uint8_t> bytes = FileBytes(statusFile);
+    if (!bytes.empty() && bytes.back() == '\n')
+      return std::atoi(std::string(bytes.begin(), bytes.end()).c_str());
+    ::Sleep(100);
+  }
+  return -1;
+}
+
 }  // namespace e2e

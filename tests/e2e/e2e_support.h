@@ -63,4 +63,13 @@ std::map<std::u16string, TFileState> Listing(const std::u16string& folder);
 // The local date as YYYYMMDD.
 std::u16string Today();
 
+// The Linux path Wine gives a Windows path; empty when not under Wine.
+std::string UnixPath(const std::u16string& path);
+
+// Runs a Linux shell command line ("/bin/sh -c") and returns its exit status,
+// -1 when it could not be started or did not end within two minutes. Wine
+// gives no handle to wait on for a Linux program: the status comes through
+// StatusFile.
+int RunLinux(const std::u16string& statusFile, const std::u16string& command);
+
 }  // namespace e2e

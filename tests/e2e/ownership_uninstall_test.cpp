@@ -29,9 +29,12 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,48 +65,6 @@ std::map<std::u16string, std::u16string> ProductEntries() {
   return entries;
 }
 
-// The Linux path Wine gives a Windows path.
-std::string UnixPath(const std::u16string& path) {
-  using TGetUnixName = char*(CDECL*)(LPCWSTR);
-  const auto get = reinterpret_cast<TGetUnixName>(reinterpret_cast<void*>(
-      ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-  if (!get) return {};
-  char* name = get(uxl::win::W(path));
-  if (!name) return {};
-  std::string result(name);
-  ::HeapFree(::GetProcessHeap(), 0, name);
-  return result;
-}
-
-// Runs a Linux shell command line and returns its exit status (-1: it did
-// not end within two minutes). Wine gives no handle to wait on for a Linux
-// program: the status comes through a file.
-int RunLinux(const std::u16string& statusFile, const std::string& command) {
-  const std::string status = UnixPath(statusFile);
-  if (status.empty()) return -1;
-  ::DeleteFileW(uxl::win::W(statusFile));
-  std::u16string commandLine = u"/bin/sh -c \"";
-  for (const char c : command + "; echo $? > '" + status + "'") {
-    if (c == '"') commandLine += u'\\';
-    commandLine += static_cast<char16_t>(static_cast<unsigned char>(c));
-  }
-  commandLine += u'"';
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION info{};
-  if (!::CreateProcessW(L"Z:\\bin\\sh", uxl::win::W(commandLine), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &info))
-    return -1;
-  const uxl::win::UniqueKernelHandle process(info.hProcess), thread(info.hThread);
-  for (int i = 0; i < 1200; ++i) {
-    const std::vector<uint8_t> bytes = FileBytes(statusFile);
-    if (!bytes.empty() && bytes.back() == '\n')
-      return std::atoi(std::string(bytes.begin(), bytes.end()).c_str());
-    ::Sleep(100);
-  }
-  return -1;
-}
-
 // Bytes no compressor can shrink, so that sizes on the disk are what they say.
 std::string Noise(size_t size, uint32_t seed) {
   std::string bytes(size, '\0');
@@ -121,8 +82,11 @@ struct TRow {
   const char* Name;
   std::vector<TStep> Steps;
 };
+void PrintTo(const TRow& row, std::ostream* out) {
+  *out << row.Name;
+}
 
-class OwnershipUninstall : public testing::Test {
+class OwnershipUninstall : public testing::TestWithParam<TRow> {
  public:
   void SetUp() override {
     Setup = BuiltProgram("VESK_SETUP_EXE");
@@ -134,7 +98,7 @@ class OwnershipUninstall : public testing::Test {
 
   void Clean() {
     if (SmallDiskMounted) {
-      RunLinux(Scratch / u"umount.txt", "umount '" + UnixPath(First) + "'");
+      RunLinux(Scratch / u"umount.txt", u"umount '" + uxl::text::FromUtf8(UnixPath(First)) + u"'");
       SmallDiskMounted = false;
     }
     for (const auto& dest : {First, Second})
@@ -171,7 +135,8 @@ class OwnershipUninstall : public testing::Test {
     }
     for (const auto& [path, content] : UserFiles) {
       const std::vector<uint8_t> bytes = FileBytes(path);
-      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content) << U8(path);
+      EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == content)
+          << U8(path) << ": " << bytes.size() << " bytes, " << content.size() << " expected";
     }
     for (const auto& dest : {First, Second}) {
       if (!uxl::FileExists(dest + u"Uninstall.exe")) continue;
@@ -345,8 +310,8 @@ const TRow Rows[] = {
            // The first copy's folder is a disk of its own with 256 KiB: the
            // old installation and its archive fit, the new version does not.
            ASSERT_TRUE(uxl::ForceDirectories(t.First));
-           ASSERT_EQ(RunLinux(t.Scratch / u"mount.txt",
-                              "mount -t tmpfs -o size=256k vesk-full '" + UnixPath(t.First) + "'"),
+           ASSERT_EQ(RunLinux(t.Scratch / u"mount.txt", u"mount -t tmpfs -o size=256k vesk-full '" +
+                                                            uxl::text::FromUtf8(UnixPath(t.First)) + u"'"),
                      0);
            t.SmallDiskMounted = true;
            t.UserFile(t.First + u"Vesk.ini", "[System]\r\nUserMode=1\r\nVersion=5010\r\n");
@@ -364,13 +329,25 @@ const TRow Rows[] = {
      }},
 };
 
-TEST_F(OwnershipUninstall, EveryUserFileStaysThroughAnyOrderOfRuns) {
-  for (const TRow& row : Rows) {
-    SCOPED_TRACE(row.Name);
-    Run(row);
-    Clean();
-  }
+TEST_P(OwnershipUninstall, EveryUserFileStaysThroughAnyOrderOfRuns) {
+  Run(GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, OwnershipUninstall, testing::ValuesIn(Rows),
+                         [](const testing::TestParamInfo<TRow>& param) {
+                           std::string name;
+                           bool upper = true;
+                           for (const char c : std::string(param.param.Name)) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) {
+                               upper = true;
+                               continue;
+                             }
+                             name +=
+                                 upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+                             upper = false;
+                           }
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace e2e

@@ -19,10 +19,8 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
-#include <chrono>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace e2e {
@@ -56,19 +54,6 @@ std::map<std::u16string, std::string> Tree(const std::u16string& folder) {
     }
   }
   return files;
-}
-
-// The Linux path Wine gives a Windows path.
-std::string UnixPath(const std::u16string& path) {
-  using TGetUnixName = char*(CDECL*)(LPCWSTR);
-  const auto get = reinterpret_cast<TGetUnixName>(reinterpret_cast<void*>(
-      ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-  if (!get) return {};
-  char* name = get(uxl::win::W(path));
-  if (!name) return {};
-  std::string result(name);
-  ::HeapFree(::GetProcessHeap(), 0, name);
-  return result;
 }
 
 // An installation of "Vesk Restore" 5.01 with a profile, and a setup of 5.10
@@ -138,27 +123,11 @@ class RestoreAfterFailedUpdate : public testing::Test {
 // write files larger than 1 MiB (a file-size limit set by the shell that
 // starts it, so a write past it fails the way it fails on a full disk).
 TEST_F(RestoreAfterFailedUpdate, AFullDiskDuringExtraction) {
-  const std::string done = UnixPath(Scratch / u"exit.txt");
-  ASSERT_FALSE(done.empty()) << "not under Wine";
-  std::u16string script = u"ulimit -f 2048; trap '' XFSZ; ${VESK_WINE64:-wine64} '" + Setup + u"' " +
-                          Switches() + u"; echo $? > '" + uxl::text::FromUtf8(done) + u"'";
-  std::u16string commandLine = u"/bin/sh -c \"";
-  for (const char16_t c : script) {
-    if (c == u'"') commandLine += u'\\';
-    commandLine += c;
-  }
-  commandLine += u'"';
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION info{};
-  // Wine starts a Linux program without a handle to wait on: its end is the exit file.
-  ASSERT_TRUE(::CreateProcessW(L"Z:\\bin\\sh", uxl::win::W(commandLine), nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, &startup, &info));
-  const uxl::win::UniqueKernelHandle process(info.hProcess), thread(info.hThread);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  while (Text(Scratch / u"exit.txt").empty() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  uxl::DeleteFile(Scratch / u"exit.txt");
+  ASSERT_FALSE(UnixPath(Scratch.Path()).empty()) << "not under Wine";
+  EXPECT_NE(RunLinux(Scratch / u"exit.txt",
+                     u"ulimit -f 2048; trap '' XFSZ; ${VESK_WINE64:-wine64} '" + Setup + u"' " + Switches()),
+            -1)
+      << "the setup did not end";
 
   ExpectTheOldInstallation();
   const std::string log = Text(Log());

@@ -161,9 +161,10 @@ TEST_F(Uninstall, AnAutomaticRunLeavesOnlyTheConfigurationAndTheFolder) {
         std::u16string(u"Software\\Vesk\\Capabilities"),
         std::u16string(u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vesk")})
     EXPECT_NE(std::find(added.begin(), added.end(), expected), added.end()) << uxl::text::ToUtf8(expected);
-  // A backup of an earlier update: an automatic run removes it.
+  // A backup of an earlier update: an automatic run removes the setup's own
+  // archives (and "!Backup\\" with them when nothing else is in it).
   ASSERT_TRUE(uxl::ForceDirectories(Folder + u"!Backup\\"));
-  vesk_test::WriteFileBytes(Folder + u"!Backup\\Vesk 5.00.zip", "PK");
+  vesk_test::WriteFileBytes(Folder + u"!Backup\\z Before install 5.00 [2026.01.01 10-00-00].zip", "PK");
 
   // The uninstaller the installation wrote, started on the destination
   // itself: it runs from there, so its own file is in use.

@@ -105,6 +105,7 @@ class UninstallFiles : public testing::Test {
     for (const auto* file : {u"Vesk.exe", u"Media\\Sample.wav", u"Docs\\Deep\\Page.txt",
                              u"!Backup\\Old\\a.zip", u"!Backup\\b.zip", u"!Backup\\mine.txt",
                              u"!Backup\\z Before install 5.00 [2024.01.01 10-00-00].zip",
+                             u"!Backup\\z Before install 5.01 [2024.01.05 10-00-00].zip.part",
                              u"Profile\\Vesk.ini", u"Skins9\\a.skin", u"Hidden\\h.txt",
                              u"System\\Locked\\s.txt", u"Uninstall.exe", u"Uninstall.dat"}) {
       ASSERT_TRUE(uxl::ForceDirectories(uxl::ExtractFilePath(Dest / file)));
@@ -245,7 +246,8 @@ TEST_F(UninstallFiles, OnlyWhatTheRecordProvesGoesWhateverItSaysOfTheFolder) {
        false,
        u"",
        false,
-       {u"!Backup\\z Before install 5.00 [2024.01.01 10-00-00].zip", u"Vesk.ini"}},
+       {u"!Backup\\z Before install 5.00 [2024.01.01 10-00-00].zip",
+        u"!Backup\\z Before install 5.01 [2024.01.05 10-00-00].zip.part", u"Vesk.ini"}},
       {"automatic run", true, u"", false, {u"Vesk.ini"}},
       {"automatic run, shared folder", true, u"", true, {}},
   };
@@ -259,6 +261,7 @@ TEST_F(UninstallFiles, OnlyWhatTheRecordProvesGoesWhateverItSaysOfTheFolder) {
     action.SetOnProgress([&](TInstallerAction& sender) { progress.push_back(sender.Progress()); });
     action.Execute();
     ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << "one progress over every step";
     EXPECT_EQ(progress.back(), 100);
 
     std::vector<std::u16string> expected = users;

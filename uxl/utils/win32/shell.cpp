@@ -8,7 +8,11 @@
 
 #include <shellapi.h>
 #include <shlobj.h>
+
+#include <shlobj.h>
 #include <shobjidl.h>
+#include <algorithm>
+#include <vector>
 
 namespace uxl {
 
@@ -33,59 +37,71 @@ std::u16string GetSystemFolder() {
   return WithDelimiter(std::u16string(U(buffer, n < MAX_PATH ? n : 0)));
 }
 
+// The shell's known folders, upper-cased, each with a trailing "\": looked up
+// once, as an uninstallation asks for every folder it may remove.
+static const std::vector<std::u16string>& ShellFolders() {
+  static const std::vector<std::u16string> folders = [] {
+    static constexpr int Known[] = {
+        CSIDL_DESKTOPDIRECTORY,
+        CSIDL_COMMON_DESKTOPDIRECTORY,
+        CSIDL_STARTMENU,
+        CSIDL_COMMON_STARTMENU,
+        CSIDL_PROGRAMS,
+        CSIDL_COMMON_PROGRAMS,
+        CSIDL_STARTUP,
+        CSIDL_COMMON_STARTUP,
+        CSIDL_ALTSTARTUP,
+        CSIDL_COMMON_ALTSTARTUP,
+        CSIDL_PROFILE,
+        CSIDL_PERSONAL,
+        CSIDL_COMMON_DOCUMENTS,
+        CSIDL_MYMUSIC,
+        CSIDL_COMMON_MUSIC,
+        CSIDL_MYPICTURES,
+        CSIDL_COMMON_PICTURES,
+        CSIDL_MYVIDEO,
+        CSIDL_COMMON_VIDEO,
+        CSIDL_APPDATA,
+        CSIDL_LOCAL_APPDATA,
+        CSIDL_COMMON_APPDATA,
+        CSIDL_FAVORITES,
+        CSIDL_COMMON_FAVORITES,
+        CSIDL_SENDTO,
+        CSIDL_TEMPLATES,
+        CSIDL_COMMON_TEMPLATES,
+        CSIDL_NETHOOD,
+        CSIDL_PRINTHOOD,
+        CSIDL_RECENT,
+        CSIDL_FONTS,
+        CSIDL_PROGRAM_FILES,
+        CSIDL_PROGRAM_FILESX86,
+        CSIDL_PROGRAM_FILES_COMMON,
+        CSIDL_PROGRAM_FILES_COMMONX86,
+        CSIDL_WINDOWS,
+        CSIDL_SYSTEM,
+        CSIDL_ADMINTOOLS,
+        CSIDL_COMMON_ADMINTOOLS,
+    };
+    std::vector<std::u16string> found;
+    for (const int csidl : Known) {
+      wchar_t buffer[MAX_PATH] = {};
+      if (FAILED(::SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer)) || !buffer[0])
+        continue;
+      found.push_back(sys::UpperCase(WithDelimiter(std::u16string(U(buffer)))));
+    }
+    // The folder that holds the profiles of every user.
+    const std::u16string profile = GetSpecialFolder(CSIDL_PROFILE);
+    found.push_back(sys::UpperCase(ExtractFilePath(profile.substr(0, profile.size() - 1))));
+    return found;
+  }();
+  return folders;
+}
+
 bool IsShellFolder(std::u16string_view folder) {
-  const std::u16string path = WithDelimiter(std::u16string(folder));
+  const std::u16string path = sys::UpperCase(WithDelimiter(std::u16string(folder)));
   if (path.size() <= 3) return true;
-  static constexpr int Known[] = {
-      CSIDL_DESKTOPDIRECTORY,
-      CSIDL_COMMON_DESKTOPDIRECTORY,
-      CSIDL_STARTMENU,
-      CSIDL_COMMON_STARTMENU,
-      CSIDL_PROGRAMS,
-      CSIDL_COMMON_PROGRAMS,
-      CSIDL_STARTUP,
-      CSIDL_COMMON_STARTUP,
-      CSIDL_ALTSTARTUP,
-      CSIDL_COMMON_ALTSTARTUP,
-      CSIDL_PROFILE,
-      CSIDL_PERSONAL,
-      CSIDL_COMMON_DOCUMENTS,
-      CSIDL_MYMUSIC,
-      CSIDL_COMMON_MUSIC,
-      CSIDL_MYPICTURES,
-      CSIDL_COMMON_PICTURES,
-      CSIDL_MYVIDEO,
-      CSIDL_COMMON_VIDEO,
-      CSIDL_APPDATA,
-      CSIDL_LOCAL_APPDATA,
-      CSIDL_COMMON_APPDATA,
-      CSIDL_FAVORITES,
-      CSIDL_COMMON_FAVORITES,
-      CSIDL_SENDTO,
-      CSIDL_TEMPLATES,
-      CSIDL_COMMON_TEMPLATES,
-      CSIDL_NETHOOD,
-      CSIDL_PRINTHOOD,
-      CSIDL_RECENT,
-      CSIDL_FONTS,
-      CSIDL_PROGRAM_FILES,
-      CSIDL_PROGRAM_FILESX86,
-      CSIDL_PROGRAM_FILES_COMMON,
-      CSIDL_PROGRAM_FILES_COMMONX86,
-      CSIDL_WINDOWS,
-      CSIDL_SYSTEM,
-      CSIDL_ADMINTOOLS,
-      CSIDL_COMMON_ADMINTOOLS,
-  };
-  for (const int csidl : Known) {
-    wchar_t buffer[MAX_PATH] = {};
-    if (FAILED(::SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer)) || !buffer[0])
-      continue;
-    if (sys::SameText(WithDelimiter(std::u16string(U(buffer))), path)) return true;
-  }
-  // The folder that holds the profiles of every user.
-  const std::u16string profile = GetSpecialFolder(CSIDL_PROFILE);
-  return sys::SameText(ExtractFilePath(profile.substr(0, profile.size() - 1)), path);
+  const auto& folders = ShellFolders();
+  return std::find(folders.begin(), folders.end(), path) != folders.end();
 }
 
 static win::ComPtr<IShellLinkW> NewShellLink() {

@@ -1,9 +1,11 @@
 // Shell helpers under Wine: special folders, real shell links, opening files.
 
+#include "uxl/utils/win32/shell.h"
 #include "tests/support/test_support.h"
 #include "uxl/sys/locale.h"
+#include "uxl/text/utf.h"
+#include "uxl/utils/path.h"
 #include "uxl/utils/win32/filesystem.h"
-#include "uxl/utils/win32/shell.h"
 
 #include <shlobj.h>
 
@@ -18,6 +20,31 @@ TEST(Shell, SpecialFoldersEndWithDelimiterAndFallBackToTemp) {
   EXPECT_EQ(GetSystemFolder().back(), u'\\');
   // A folder id the shell does not know.
   EXPECT_EQ(GetSpecialFolder(0x7F), GetTempFolder());
+}
+
+TEST(Shell, ShellFoldersAreKnownWhateverTheirSpelling) {
+  const std::u16string desktop = uxl::GetSpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY);
+  const std::u16string programs = uxl::GetSpecialFolder(CSIDL_COMMON_PROGRAMS);
+  const std::u16string files = uxl::GetSpecialFolder(CSIDL_PROGRAM_FILES);
+  const std::u16string profile = uxl::GetSpecialFolder(CSIDL_PROFILE);
+  vesk_test::ScratchDir scratch;
+  const struct {
+    std::u16string Folder;
+    bool Shell;
+  } cases[] = {
+      {desktop, true},
+      {desktop.substr(0, desktop.size() - 1), true},
+      {uxl::sys::UpperCase(programs), true},
+      {uxl::GetSpecialFolder(CSIDL_STARTUP), true},
+      {files, true},
+      {profile, true},
+      {uxl::ExtractFilePath(profile.substr(0, profile.size() - 1)), true},
+      {u"C:\\", true},
+      {files + u"OtherApp\\", false},
+      {programs + u"Vesk\\", false},
+      {scratch.Path(), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(uxl::IsShellFolder(c.Folder), c.Shell) << uxl::text::ToUtf8(c.Folder);
 }
 
 TEST(Shell, ShortcutRoundTripAndMissingTarget) {
