@@ -489,8 +489,16 @@ VESK_DISPLAY_TEST_F(Wizard, BrowseToANewFolderAndUntickTwoBoxesInstallsExactlyTh
   // The product's folder inside the chosen one.
   const std::u16string chosen = BrowsedParent() + u"Vesk\\";
   ASSERT_TRUE(ui::WaitUntil([&] { return edit().Text == chosen; }, 5s)) << Utf8(edit().Text);
-  // Back from the picker, the focus is where it was: the next key acts on the page.
-  EXPECT_TRUE(WaitForFocus(form, focusedBefore)) << "after the folder browser";
+  // Back from the picker, the focus is where it was (the folder, or Browse
+  // where the dialog manager moves it for the mnemonic): the next key acts on the page.
+  const HWND browse = Find(form, u"Browse...").Handle;
+  EXPECT_TRUE(ui::WaitUntil(
+      [&] {
+        const HWND focused = FocusedControl(form).Handle;
+        return focused == focusedBefore || focused == browse;
+      },
+      5s))
+      << "after the folder browser the focus is on \"" << Utf8(FocusedControl(form).Text) << "\"";
 
   ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
   ASSERT_TRUE(WaitForPage(form, u"Integration"));
