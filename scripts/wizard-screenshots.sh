@@ -39,12 +39,14 @@ language() {
   keys Return
 }
 
+# Pictures of a first installation: nothing left in the product's folder.
+rm -rf "$WINEPREFIX/drive_c/Program Files/Vesk"
 trap 'reg delete "$desktop" /v LogPixels /f; reg delete "$personalize" /v AppsUseLightTheme /f' EXIT
 for scheme in light dark; do
   for dpi in 96 144; do
     reg add "$desktop" /v LogPixels /t REG_DWORD /d "$dpi" /f
     reg add "$personalize" /v AppsUseLightTheme /t REG_DWORD /d "$([ $scheme = light ] && echo 1 || echo 0)" /f
-    "$VESK_WINE64" "$setup" /LANG=English >/dev/null 2>&1 &
+    "$VESK_WINE64" "$setup" >/dev/null 2>&1 &
     pid=$!
     name="$scheme-$((dpi * 100 / 96))"
     language "language-$name"
@@ -82,8 +84,11 @@ for scheme in light dark; do
       keys Return
       for _ in $(seq 120); do [ -e "$WINEPREFIX/drive_c/Program Files/Vesk/Uninstall.exe" ] || break; sleep 0.5; done
       sleep 2
+      # The uninstaller keeps the user's settings there; the next pictures
+      # show an empty folder, without the warning about other files.
+      rm -rf "$WINEPREFIX/drive_c/Program Files/Vesk"
     else
-      # Esc asks; OK (left of the default Cancel) ends the run.
+      # Esc asks; "Stop setup" (left of the default "Continue") ends the run.
       keys Escape
       windows 2
       keys Left Return
