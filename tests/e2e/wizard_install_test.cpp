@@ -242,6 +242,19 @@ class Wizard : public ::testing::Test {
     ui::BringToFront(form);
     ASSERT_TRUE(WaitForPage(form, u"Uninstall:"));
     ExpectAccessibleNames(form);
+    // Esc asks about the uninstallation, in its own words; Continue stays.
+    DWORD uninstaller = 0;
+    ::GetWindowThreadProcessId(form, &uninstaller);
+    ASSERT_TRUE(ui::PressKeys(u"Escape"));
+    const HWND question = ui::WaitForDialog(uninstaller, 10s);
+    ASSERT_TRUE(question);
+    const ui::TDialogInfo asked = ui::ReadDialog(question);
+    EXPECT_EQ(Utf8(asked.Text),
+              "Do you want to stop uninstalling Vesk? What has been removed so far stays removed.");
+    ASSERT_TRUE(ui::FindButton(asked, u"Stop uninstalling"));
+    ASSERT_TRUE(ui::PressButton(question, u"Continue"));
+    ASSERT_TRUE(ui::WaitUntil([&] { return !::IsWindow(question); }, 10s));
+    ASSERT_TRUE(ui::TextOf(VisiblePage(form)).starts_with(u"Uninstall:"));
     const std::u16string_view backups = u"Remove the backups of earlier versions";
     const std::u16string_view content = u"Remove my settings, playlists and library";
     EXPECT_FALSE(Find(form, backups).Checked);
