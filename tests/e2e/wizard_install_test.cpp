@@ -796,6 +796,30 @@ VESK_DISPLAY_TEST_F(Wizard, CloseOnWelcomeAsksAndOkEndsWithNothingWritten) {
   EXPECT_FALSE(UninstallEntryExists(u"Vesk"));
 }
 
+// A second start while the wizard is open: its box names the product, it
+// ends as refused (1618), and the wizard the user had put behind another
+// window comes back to the front.
+VESK_DISPLAY_TEST_F(Wizard, ASecondStartNamesTheProductAndBringsTheWizardBack) {
+  const HWND form = StartWizard(Setup);
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(WaitForPage(form, u"Welcome"));
+  const uxl::win::UniqueWindow other(::CreateWindowExW(0, L"STATIC", L"Another program",
+                                                       WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
+                                                       nullptr, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(other && ui::BringToFront(other.get()));
+
+  const TStarted second = faults::Start(Setup, u"\"" + Setup + u"\" /LANG=English");
+  ASSERT_TRUE(second);
+  const ui::TDialogInfo box = faults::AnswerBox(second, u"OK");
+  EXPECT_EQ(
+      Utf8(box.Text),
+      "Another setup or uninstaller of Vesk is running. Wait until it has ended, then start this one again.");
+  EXPECT_EQ(second.Wait(30000), 1618);
+  EXPECT_TRUE(ui::WaitUntil([&] { return ::GetForegroundWindow() == form; }, 5s))
+      << "the running wizard stayed behind";
+  EXPECT_EQ(Program.Wait(0), -1) << "the running wizard ended";
+}
+
 // Every file and folder below Folder with its size: what a run has written.
 std::map<std::u16string, uintmax_t> Listing(const std::u16string& folder) {
   std::map<std::u16string, uintmax_t> listing;
