@@ -40,6 +40,8 @@ language() {
   keys Return
 }
 
+# Pictures of a first installation: nothing left in the product's folder.
+rm -rf "$WINEPREFIX/drive_c/Program Files/Vesk"
 trap 'reg delete "$desktop" /v LogPixels /f; reg delete "$personalize" /v AppsUseLightTheme /f' EXIT
 for scheme in light dark; do
   for dpi in 96 144; do
@@ -91,8 +93,11 @@ for scheme in light dark; do
       keys Return
       for _ in $(seq 120); do [ -e "$WINEPREFIX/drive_c/Program Files/Vesk/Uninstall.exe" ] || break; sleep 0.5; done
       sleep 2
+      # The uninstaller keeps the user's settings there; the next pictures
+      # show an empty folder, without the warning about other files.
+      rm -rf "$WINEPREFIX/drive_c/Program Files/Vesk"
     else
-      # Esc asks; OK (left of the default Cancel) ends the run.
+      # Esc asks; "Stop setup" (left of the default "Continue") ends the run.
       keys Escape
       windows 2
       keys Left Return

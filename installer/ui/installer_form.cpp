@@ -137,10 +137,21 @@ void TInstallerForm::SetActivePage(TInstallerCustomPage* page) {
     page->Shown();
   }
   UpdateButtons();
-  const HWND focus = ::GetFocus();
-  if ((!focus || !::IsWindowVisible(focus) || !::IsWindowEnabled(focus)) && ::IsWindowEnabled(bNext.Handle()))
-    bNext.SetFocus();
   ::InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void TInstallerForm::KeepFocusUsable() {
+  const HWND focus = ::GetFocus();
+  // A box of the form's own has it: the form gets it back when the box goes.
+  if (focus && focus != Handle() && !::IsChild(Handle(), focus)) return;
+  if (focus && focus != Handle() && ::IsWindowVisible(focus) && ::IsWindowEnabled(focus)) return;
+  // A control hidden or disabled with the focus (Next while installing)
+  // leaves it nowhere, and then no key reaches the wizard: Next takes it
+  // when it may be pressed, else Cancel.
+  if (::IsWindowVisible(bNext.Handle()) && ::IsWindowEnabled(bNext.Handle()))
+    bNext.SetFocus();
+  else if (::IsWindowVisible(bCancel.Handle()))
+    bCancel.SetFocus();
 }
 
 void TInstallerForm::UpdateButtons() {
@@ -152,6 +163,7 @@ void TInstallerForm::UpdateButtons() {
   if (Installer->State() == isFinished)
     ::EnableMenuItem(::GetSystemMenu(Handle(), FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
   Strip_.Calculate(Rects().Strip, Pages_.Count(), ScaleFactor());
+  KeepFocusUsable();
 }
 
 void TInstallerForm::bBackClick() {

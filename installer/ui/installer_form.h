@@ -50,6 +50,9 @@ class TInstallerForm : public uxl::TUXLForm, public IInstallerNotify {
   void bBackClick();
   void bNextClick();
   bool FormCloseQuery();
+  // Gives the focus to Next or Cancel when no visible, enabled control of
+  // the form has it.
+  void KeepFocusUsable();
   // Asks whether to stop the setup (or the uninstallation); true to stop.
   bool AskToStop();
   void PlaceControls();

@@ -15,8 +15,10 @@ void TInstallerLanguageDialog::EnumLanguages(uxl::TUXLIniFile& ini, const TLangu
 std::u16string TInstallerLanguageDialog::SelectLanguageFile(TInstallerResources& resources) {
   TInstallerLanguageDialog dialog(resources);
   dialog.Populate();
-  // Leaving the window leaves the setup, before it has changed anything.
-  if (!Installer->HasOption(ioAuto) && !dialog.ShowModal()) throw EInstallerUserExit();
+  // Leaving the window leaves the setup, before it has changed anything. A
+  // damaged product package closes it too: that is reported as the failure.
+  if (!Installer->HasOption(ioAuto) && !dialog.ShowModal() && !Installer->ReportProductFailure())
+    throw EInstallerUserExit();
   const int index = dialog.SelectedIndex();
   return index < 0 ? std::u16string(u"English.lng") : resources.Languages().Strings(index);
 }

@@ -282,7 +282,7 @@ TEST_F(SilentInstall, HelpListsEverySwitchAndTheExitCodesAndDoesNothingElse) {
     EXPECT_EQ(exitCode, 0);
     for (const char* line :
          {"/AUTO", "/SILENT", "/PORTABLE", "/UPDATE", "/NOBACKUP", "/RUN", "/LANG=", "/LOG=", "/HELP",
-          "\r\n0  ", "\r\n1  ", "\r\n1223  ", "\r\n1618  ", "\r\n1639  ", "\r\n3010  "})
+          "\r\n0  ", "\r\n1  ", "\r\n1602  ", "\r\n1223  ", "\r\n1618  ", "\r\n1639  ", "\r\n3010  "})
       EXPECT_NE(output.find(line), std::string::npos) << line << " missing in:\n" << output;
     EXPECT_FALSE(uxl::DirectoryExists(DefaultFolder()));
   }

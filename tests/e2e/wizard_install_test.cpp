@@ -257,6 +257,19 @@ class Wizard : public ::testing::Test {
     // The folder being removed is on the page.
     EXPECT_TRUE(Find(form, u"Vesk will be removed from " + folder).Handle);
     ExpectAccessibleNames(form);
+    // Esc asks about the uninstallation, in its own words; Continue stays.
+    DWORD uninstaller = 0;
+    ::GetWindowThreadProcessId(form, &uninstaller);
+    ASSERT_TRUE(ui::PressKeys(u"Escape"));
+    const HWND question = ui::WaitForDialog(uninstaller, 10s);
+    ASSERT_TRUE(question);
+    const ui::TDialogInfo asked = ui::ReadDialog(question);
+    EXPECT_EQ(Utf8(asked.Text),
+              "Do you want to stop uninstalling Vesk? What has been removed so far stays removed.");
+    ASSERT_TRUE(ui::FindButton(asked, u"Stop uninstalling"));
+    ASSERT_TRUE(ui::PressButton(question, u"Continue"));
+    ASSERT_TRUE(ui::WaitUntil([&] { return !::IsWindow(question); }, 10s));
+    ASSERT_TRUE(ui::TextOf(VisiblePage(form)).starts_with(u"Uninstall:"));
     const std::u16string_view backups = u"Remove the backups of earlier versions";
     const std::u16string_view content = u"Remove my settings, playlists and library";
     EXPECT_FALSE(Find(form, backups).Checked);
@@ -516,8 +529,16 @@ VESK_DISPLAY_TEST_F(Wizard, BrowseToANewFolderAndUntickTwoBoxesInstallsExactlyTh
   // The product's folder inside the chosen one.
   const std::u16string chosen = BrowsedParent() + u"Vesk\\";
   ASSERT_TRUE(ui::WaitUntil([&] { return edit().Text == chosen; }, 5s)) << Utf8(edit().Text);
-  // Back from the picker, the focus is where it was: the next key acts on the page.
-  EXPECT_TRUE(WaitForFocus(form, focusedBefore)) << "after the folder browser";
+  // Back from the picker, the focus is where it was (the folder, or Browse
+  // where the dialog manager moves it for the mnemonic): the next key acts on the page.
+  const HWND browse = Find(form, u"Browse...").Handle;
+  EXPECT_TRUE(ui::WaitUntil(
+      [&] {
+        const HWND focused = FocusedControl(form).Handle;
+        return focused == focusedBefore || focused == browse;
+      },
+      5s))
+      << "after the folder browser the focus is on \"" << Utf8(FocusedControl(form).Text) << "\"";
 
   ASSERT_TRUE(ui::PressKeys(u"Alt+N"));
   ASSERT_TRUE(WaitForPage(form, u"Integration"));
@@ -879,6 +900,30 @@ VESK_DISPLAY_TEST_F(Wizard, CloseOnWelcomeAsksAndOkEndsWithNothingWritten) {
   EXPECT_EQ(Program.Wait(30000), 1602);
   EXPECT_FALSE(uxl::DirectoryExists(DefaultFolder()));
   EXPECT_FALSE(UninstallEntryExists(u"Vesk"));
+}
+
+// A second start while the wizard is open: its box names the product, it
+// ends as refused (1618), and the wizard the user had put behind another
+// window comes back to the front.
+VESK_DISPLAY_TEST_F(Wizard, ASecondStartNamesTheProductAndBringsTheWizardBack) {
+  const HWND form = StartWizard(Setup);
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(WaitForPage(form, u"Welcome"));
+  const uxl::win::UniqueWindow other(::CreateWindowExW(0, L"STATIC", L"Another program",
+                                                       WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
+                                                       nullptr, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(other && ui::BringToFront(other.get()));
+
+  const TStarted second = faults::Start(Setup, u"\"" + Setup + u"\" /LANG=English");
+  ASSERT_TRUE(second);
+  const ui::TDialogInfo box = faults::AnswerBox(second, u"OK");
+  EXPECT_EQ(
+      Utf8(box.Text),
+      "Another setup or uninstaller of Vesk is running. Wait until it has ended, then start this one again.");
+  EXPECT_EQ(second.Wait(30000), 1618);
+  EXPECT_TRUE(ui::WaitUntil([&] { return ::GetForegroundWindow() == form; }, 5s))
+      << "the running wizard stayed behind";
+  EXPECT_EQ(Program.Wait(0), -1) << "the running wizard ended";
 }
 
 // Every file and folder below Folder with its size: what a run has written.

@@ -283,6 +283,12 @@ LRESULT CALLBACK TUXLCustomLanguageDialog::ComboProc(HWND window, UINT message, 
     return ::CallWindowProcW(previous, window, message, wParam, lParam);
   }
   try {
+    // The system's combo box swallows Alt+F4 while it has the focus; the
+    // window closes as it does from anywhere else.
+    if (self && message == WM_SYSKEYDOWN && wParam == VK_F4) {
+      ::PostMessageW(self->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
+    }
     if (self && window == self->Combo_) {
       // Without a label beside it the list would have no name for a screen reader.
       LRESULT result = 0;

@@ -200,10 +200,12 @@ TEST_F(SampleSetup, EnglishHoldsEveryTextTheInstallerShows) {
     std::initializer_list<const char16_t*> Names;
   };
   const Keys required[] = {
-      {u"Common", {u"Caption",    u"bBack",   u"bNext", u"bInstall", u"bUninstall", u"bFinish", u"lBrowse",
-                   u"lNewFolder", u"lCancel", u"lOk",   u"A1",       u"A2",         u"A3",      u"A4",
-                   u"A5",         u"A6",      u"A7",    u"A8",       u"A9",         u"E1",      u"E2",
-                   u"E3",         u"E4",      u"E5",    u"E6",       u"QM",         u"QM2"}},
+      {u"Common", {u"Caption",  u"bBack",      u"bNext",   u"bInstall", u"bUninstall", u"bFinish",
+                   u"lBrowse",  u"lNewFolder", u"lCancel", u"lOk",      u"A1",         u"A2",
+                   u"A3",       u"A4",         u"A5",      u"A6",       u"A7",         u"A8",
+                   u"A9",       u"E1",         u"E2",      u"E3",       u"E4",         u"E5",
+                   u"E6",       u"QM",         u"QM2",     u"QMU",      u"bStopSetup", u"bStopUninstall",
+                   u"bContinue"}},
       {u"PageWelcome", {u"Title", u"Description", u"L1", u"L2"}},
       {u"PageLicense", {u"Title", u"Description", u"L1"}},
       {u"PageSetup",

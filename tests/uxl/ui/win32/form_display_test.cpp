@@ -6,6 +6,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/win32/ui_automation.h"
 #include "uxl/ui/form.h"
+#include "uxl/ui/message_dialogs.h"
 #include "uxl/ui/message_loop.h"
 #include "uxl/ui/toolkit.h"
 #include "uxl/utils/exception.h"
@@ -126,6 +127,44 @@ VESK_DISPLAY_TEST(FormDisplay, AnExceptionInAClickHandlerIsShownAndTheProgramGoe
   // The program goes on: the form is there and answers its controls.
   ASSERT_TRUE(::IsWindow(form.Handle()));
   EXPECT_EQ(::SendMessageW(form.Check, BM_GETCHECK, 0, 0), BST_CHECKED);
+}
+
+// The focus stays with the control the user left it on, across a message
+// box owned by the form and across another window made active: without that
+// the form itself would hold it and no key would reach a control.
+VESK_DISPLAY_TEST(FormDisplay, GivesTheFocusBackWhenActiveAgain) {
+  const TUXLToolkit toolkit(u"Gallery");
+  TTestForm form;
+  form.Create();
+  const HWND second = ::CreateWindowExW(0, L"BUTTON", L"&Second", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 16, 60,
+                                        100, 24, form.Handle(), nullptr, nullptr, nullptr);
+  ASSERT_TRUE(second);
+  ::SetForegroundWindow(form.Handle());
+  ::SetFocus(second);
+  const auto settle = [] {
+    MSG m;
+    while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&m);
+  };
+  settle();
+  ASSERT_EQ(::GetFocus(), second);
+
+  std::thread answering([] {
+    const HWND found = vesk_test::ui::WaitForDialog(::GetCurrentProcessId(), std::chrono::seconds(15));
+    if (found && !vesk_test::ui::PressButton(found, u"OK")) ::PostMessageW(found, WM_CLOSE, 0, 0);
+  });
+  ShowMessageBox(form.Handle(), u"A question.", u"Form", MB_OK);
+  answering.join();
+  settle();
+  EXPECT_EQ(::GetFocus(), second) << "after the box";
+
+  const win::UniqueWindow other(::CreateWindowExW(0, L"STATIC", L"Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                                                  0, 200, 100, nullptr, nullptr, nullptr, nullptr));
+  ::SetActiveWindow(other.get());
+  settle();
+  ASSERT_EQ(::GetActiveWindow(), other.get());
+  ::SetActiveWindow(form.Handle());
+  settle();
+  EXPECT_EQ(::GetFocus(), second) << "after another window";
 }
 
 }  // namespace
