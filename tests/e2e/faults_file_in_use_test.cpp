@@ -47,10 +47,36 @@ class FaultsTarget : public testing::Test {
 
   // Without a backup, which would stop at the unreadable file before any of
   // the new files is written: here the way the new files are written is tried.
-  faults::TStarted StartSetup() {
-    return faults::Start(Setup, u"\"" + Setup + u"\" /AUTO=\"" + Dest + u"\" /SILENT /NOBACKUP");
+  // Silent, or the wizard's automatic run (Switches empty), which asks.
+  faults::TStarted StartSetup(std::u16string_view switches = u"/SILENT") {
+    return faults::Start(Setup,
+                         u"\"" + Setup + u"\" /AUTO=\"" + Dest + u"\" /NOBACKUP " + std::u16string(switches));
   }
   int64_t RunSetupHere() { return StartSetup().Wait(120000); }
+
+  // A silent run has nobody to ask about a file held without any sharing:
+  // it must neither show a question nor pass the file over and call itself a
+  // success. It stops, says why in its log, and the failed fresh run removes
+  // the files it wrote before.
+  void ExpectASilentRunStopsAtTheHeldFile() {
+    vesk_test::WriteFileBytes(Target, OldText);
+    Hold(0);
+    const std::u16string log = Scratch / u"run.log";
+    const faults::TStarted run = StartSetup(u"/SILENT /LOG=\"" + log + u"\"");
+    ASSERT_TRUE(run);
+    EXPECT_EQ(faults::WaitShowingNoWindow({&run}, 120000), std::vector<int64_t>{1});
+    Lock.reset();
+    EXPECT_EQ(Text(Target), OldText);
+    EXPECT_FALSE(uxl::FileExists(Dest + u"First.txt"));
+    EXPECT_FALSE(uxl::FileExists(Dest + u"Last.txt"));
+    EXPECT_FALSE(uxl::FileExists(Dest + u"Uninstall.dat"));
+    EXPECT_FALSE(UninstallEntryExists(Product));
+    const std::string text = faults::LogText(log);
+    EXPECT_NE(text.find("Error: The file \"" + uxl::text::ToUtf8(Target) +
+                        "\" is in use and cannot be replaced. Setup was aborted."),
+              std::string::npos)
+        << text;
+  }
 
   // Opens Target the way another program would, sharing only Share.
   void Hold(DWORD share) {
@@ -103,20 +129,13 @@ TEST_F(FaultsTarget, InTheWayWithoutAQuestion) {
   }
 }
 
-// Without a desktop the question cannot be shown: the run must not pass the
-// file over and call itself a success. The failed fresh run then removes the
-// file it wrote before.
-TEST_F(FaultsTarget, AQuestionNobodyCanSeeFailsTheRun) {
-  if (vesk_test::CanShowWindows()) GTEST_SKIP() << "the question would be shown";
-  vesk_test::WriteFileBytes(Target, OldText);
-  Hold(0);
-  EXPECT_EQ(RunSetupHere(), 1);
-  Lock.reset();
-  EXPECT_EQ(Text(Target), OldText);
-  EXPECT_FALSE(uxl::FileExists(Dest + u"First.txt"));
-  EXPECT_FALSE(uxl::FileExists(Dest + u"Last.txt"));
-  EXPECT_FALSE(uxl::FileExists(Dest + u"Uninstall.dat"));
-  EXPECT_FALSE(UninstallEntryExists(Product));
+TEST_F(FaultsTarget, ASilentRunStopsAtAFileInUse) {
+  ExpectASilentRunStopsAtTheHeldFile();
+}
+
+// The same where a question could be shown: the silent run shows none.
+VESK_DISPLAY_TEST_F(FaultsTarget, ASilentRunStopsAtAFileInUseWithoutAQuestion) {
+  ExpectASilentRunStopsAtTheHeldFile();
 }
 
 TEST_F(FaultsTarget, ADestinationThatCannotBeMadeFailsTheRun) {
@@ -135,14 +154,15 @@ TEST_F(FaultsTarget, ADestinationThatCannotBeMadeFailsTheRun) {
   }
 }
 
-// The question about a file in use, answered as a user would.
+// The question about a file in use, answered as a user would, in the
+// wizard's automatic run (its progress window).
 class FaultsTargetInUse : public FaultsTarget {
  protected:
   void SetUp() override {
     FaultsTarget::SetUp();
     vesk_test::WriteFileBytes(Target, OldText);
     Hold(0);
-    Run = StartSetup();
+    Run = StartSetup(u"");
     ASSERT_TRUE(Run);
   }
   // Reads the question and answers it with Button.
@@ -164,13 +184,12 @@ class FaultsTargetInUse : public FaultsTarget {
 
 VESK_DISPLAY_TEST_F(FaultsTargetInUse, AbortStopsTheRunAndSaysWhy) {
   Answer(u"Abort");
-  const vesk_test::ui::TDialogInfo box = faults::AnswerBox(Run, u"OK");
-  EXPECT_EQ(box.Caption, u"Setup");
-  EXPECT_TRUE(box.Text.starts_with(u"The file \"" + Target +
-                                   u"\" is in use and cannot be replaced. Setup was aborted."))
-      << uxl::text::ToUtf8(box.Text);
-  EXPECT_NE(box.Text.find(u"The files this setup had written were removed."), std::u16string::npos)
-      << uxl::text::ToUtf8(box.Text);
+  const std::u16string finish = faults::FinishFailedWizard(Run);
+  EXPECT_NE(finish.find(u"The file \"" + Target + u"\" is in use and cannot be replaced. Setup was aborted."),
+            std::u16string::npos)
+      << uxl::text::ToUtf8(finish);
+  EXPECT_NE(finish.find(u"The files this setup had written were removed."), std::u16string::npos)
+      << uxl::text::ToUtf8(finish);
   EXPECT_EQ(Run.Wait(30000), 1);
   Lock.reset();
   EXPECT_EQ(Text(Target), OldText);

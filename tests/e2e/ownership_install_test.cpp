@@ -12,6 +12,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/zip_reader.h"
 #include "uxl/sys/win32/win.h"
+#include "uxl/text/text_utils.h"
 #include "uxl/text/utf.h"
 #include "uxl/utils/win32/filesystem.h"
 #include "uxl/utils/win32/registry.h"
