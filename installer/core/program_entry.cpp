@@ -262,10 +262,18 @@ int RunSequence(const std::u16string& commandLine, const TSetupSystem& system, b
 
   // The uninstaller speaks the language the installation was made in.
   if (languageFile.empty() && installer.Mode() == imUninstall) languageFile = RecordedLanguageFile(installer);
-  if (languageFile.empty())
-    installer.Resources().LoadLanguage(&TInstallerLanguageDialog::SelectLanguageFile);
-  else
+  if (languageFile.empty()) {
+    try {
+      installer.Resources().LoadLanguage(&TInstallerLanguageDialog::SelectLanguageFile);
+    } catch (const EInstallerUserExit&) {
+      // The language window closes with the box of a package that failed:
+      // that run failed; the user did not leave it.
+      if (installer.ReportProductFailure()) return ecFailed;
+      throw;
+    }
+  } else {
     installer.Resources().LoadLanguage(languageFile);
+  }
   LogLine(u"Language: " + installer.Resources().LanguageName());
   if (installer.Mode() == imInstall)
     SetInstallLanguage(installer.Settings(), installer.Resources().LanguageName() + u".lng");

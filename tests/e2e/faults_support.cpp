@@ -103,14 +103,26 @@ std::string EnglishTexts() {
   return std::string(bytes.begin(), bytes.end());
 }
 
+std::vector<TPackedFile> WizardPictures() {
+  std::vector<TPackedFile> pictures;
+  for (const char16_t* name : {u"header.png", u"header_dark.png", u"wizard_light.png", u"wizard_dark.png"}) {
+    const std::vector<uint8_t> bytes = PackagedFile(BuiltProgram("VESK_SETUP_EXE"), u"SETUP", name);
+    pictures.push_back({name, std::string(bytes.begin(), bytes.end())});
+  }
+  return pictures;
+}
+
 std::u16string MakeSetup(std::u16string_view folder, std::u16string_view fileName, const std::string& script,
-                         const std::vector<TPackedFile>& product) {
+                         const std::vector<TPackedFile>& product,
+                         const std::vector<TPackedFile>& setupFiles) {
   const std::u16string exe = std::u16string(folder) + std::u16string(fileName);
   if (!::CopyFileW(uxl::win::W(BuiltProgram("VESK_SETUP_EXE")), uxl::win::W(exe), FALSE)) {
     ADD_FAILURE() << "cannot copy VeskSetup.exe to " << uxl::text::ToUtf8(exe);
     return exe;
   }
-  const std::string setupPackage = Package({{u"Install.xml", script}, {u"English.lng", EnglishTexts()}});
+  std::vector<TPackedFile> setup = {{u"Install.xml", script}, {u"English.lng", EnglishTexts()}};
+  setup.insert(setup.end(), setupFiles.begin(), setupFiles.end());
+  const std::string setupPackage = Package(setup);
   const std::string productPackage = Package(product);
   const std::vector<WORD> setupLanguages = ResourceLanguages(exe, L"SETUP");
   const std::vector<WORD> productLanguages = ResourceLanguages(exe, L"PRODUCT");

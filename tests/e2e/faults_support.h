@@ -30,9 +30,15 @@ std::string InstallXml(std::u16string_view name,
 std::string EnglishTexts();
 
 // Folder\<FileName>: VeskSetup.exe with its SETUP resource replaced by
-// "Install.xml" (Script) and "English.lng", and its PRODUCT resource by Product.
+// "Install.xml" (Script), "English.lng" and SetupFiles, and its PRODUCT
+// resource by Product.
 std::u16string MakeSetup(std::u16string_view folder, std::u16string_view fileName, const std::string& script,
-                         const std::vector<TPackedFile>& product);
+                         const std::vector<TPackedFile>& product,
+                         const std::vector<TPackedFile>& setupFiles = {});
+
+// The pictures VeskSetup.exe's wizard shows, for a made setup run with its
+// wizard (/AUTO without /SILENT).
+std::vector<TPackedFile> WizardPictures();
 
 // A started program; one still running when the test ends is ended with it.
 struct TStarted {

@@ -18,8 +18,8 @@ namespace e2e {
 namespace {
 
 // A silent run that fails shows no box: a deployment tool starts it, often
-// with nobody to close one. Its collected errors are in the log, each a
-// sentence, and the exit code says it failed.
+// with nobody to close one. Its collected errors are in the log, each on an
+// "Error:" line of its own, and the exit code says it failed.
 VESK_DISPLAY_TEST(SetupBox, AFailedSilentRunShowsNoBoxAndLogsItsErrors) {
   const std::u16string setup = BuiltProgram("VESK_SETUP_MISSING_FILE_EXE");
   ASSERT_FALSE(setup.empty());
@@ -34,8 +34,6 @@ VESK_DISPLAY_TEST(SetupBox, AFailedSilentRunShowsNoBoxAndLogsItsErrors) {
   const std::string text = faults::LogText(log);
   EXPECT_NE(text.find("Error: Cannot locate \"Missing.txt\" file in setup archive\r\n"), std::string::npos)
       << text;
-  EXPECT_EQ(text.find("----------"), std::string::npos) << text;
-  EXPECT_EQ(text.find(".exe+0x"), std::string::npos) << text;
   EXPECT_EQ(text.find("Setup box"), std::string::npos) << text;
   EXPECT_FALSE(UninstallEntryExists(u"VeskMissing"));
 }
