@@ -101,11 +101,15 @@ bool TInstallerExtractHelper::CreateTargetStream(std::u16string_view fileName, u
     if (OpenForWriting(fileName, target)) return true;
     int answer = 0;
     const std::u16string question = FormatText(u"QM2", {fileName});
-    uxl::RunOnMainThread([&] { answer = AskFileInUse ? AskFileInUse(question) : IDIGNORE; });
+    // A silent run shows no window, and nobody may be there to answer one:
+    // the question is left unanswered.
+    if (!Installer->HasOption(ioSilent))
+      uxl::RunOnMainThread([&] { answer = AskFileInUse ? AskFileInUse(question) : IDIGNORE; });
     LogLine(u"In use: " + std::u16string(fileName) + u"; answer " + uxl::IntToStr(answer));
     if (answer == IDRETRY) continue;
-    // A box that could not be shown (no desktop to show it on) answers 0 or
-    // -1: skipping the file then would end the run as a success without it.
+    // A question that was not asked, or a box that could not be shown (no
+    // desktop to show it on: 0 or -1), has no answer: skipping the file then
+    // would end the run as a success without it.
     if (answer == IDABORT || answer <= 0) throw EInstallerInstallError(FormatText(u"E1", {fileName}));
     return false;
   }

@@ -30,7 +30,8 @@ class TInstallerExtractHelper {
 
   // Asks the user what to do with a target that stays in use; answers with
   // the message-box result (IDABORT, IDRETRY, IDIGNORE). Always called on the
-  // main thread. The toolkit's warning box with those buttons unless replaced.
+  // main thread, never in a silent run (the run stops there as after Abort).
+  // The toolkit's warning box with those buttons unless replaced.
   std::function<int(const std::u16string& question)> AskFileInUse;
 
  private:

@@ -6,6 +6,7 @@
 #include "installer/core/product_info.h"
 #include "installer/core/resources.h"
 #include "installer/core/run_log.h"
+#include "installer/core/setup_error_report.h"
 #include "installer/core/spawn.h"
 #include "installer/package/reader.h"
 #include "installer/restore/run_journal.h"
@@ -14,7 +15,6 @@
 #include "uxl/fileformats/string_list.h"
 #include "uxl/sys/locale.h"
 #include "uxl/text/utf.h"
-#include "uxl/ui/message_dialogs.h"
 #include "uxl/utils/command_line.h"
 #include "uxl/utils/exception.h"
 #include "uxl/utils/path.h"
@@ -80,15 +80,18 @@ TInstaller::~TInstaller() {
   if (Installer == this) Installer = nullptr;
 }
 
+bool AsksForSilentRun(std::u16string_view commandLine, TInstallerMode mode) {
+  auto has = [&](std::u16string_view name) { return TUXLCommandLineProcessor::HasSwitch(commandLine, name); };
+  return has(u"AUTO") && has(u"SILENT") && (mode == imUninstall || !has(u"UPDATE"));
+}
+
 void TInstaller::ParseCommandLine(std::u16string_view commandLine) {
   auto has = [&](std::u16string_view name) { return TUXLCommandLineProcessor::HasSwitch(commandLine, name); };
   if (Resources_->IsUninstallRecord()) {
     Mode_ = imUninstall;
     Options_ = 0;
-    if (has(u"AUTO")) {
-      Options_ |= OptionBit(ioAuto);
-      if (has(u"SILENT")) Options_ |= OptionBit(ioSilent);
-    }
+    if (has(u"AUTO")) Options_ |= OptionBit(ioAuto);
+    if (AsksForSilentRun(commandLine, imUninstall)) Options_ |= OptionBit(ioSilent);
     return;
   }
   Mode_ = imInstall;
@@ -111,7 +114,7 @@ void TInstaller::ParseCommandLine(std::u16string_view commandLine) {
     throw EInstallerUpdateError(u"Cannot install update on v" + ProductInfo_->GetInstalledVersionText());
   }
   if (has(u"PORTABLE")) Options_ |= OptionBit(ioPortable);
-  if (has(u"SILENT")) Options_ |= OptionBit(ioSilent);
+  if (AsksForSilentRun(commandLine, imInstall)) Options_ |= OptionBit(ioSilent);
 }
 
 void TInstaller::SetOption(unsigned bit, bool value) {
@@ -253,9 +256,9 @@ bool TInstaller::ReportProductFailure() {
     message = uxl::text::FromUtf8(e.what());
   } catch (...) {
   }
-  LogLine(u"Setup box: " + message);
-  // Over the window the user is looking at, which closes after it.
-  uxl::ShowMessageBox(::GetActiveWindow(), message, u"Setup", MB_ICONERROR);
+  // Over the window the user is looking at, which closes after it; a silent
+  // run has neither, and nobody may be there to close a box.
+  ReportSetupError(message, HasOption(ioSilent), ::GetActiveWindow());
   if (!HasOption(ioSilent)) ::PostQuitMessage(1);
   return true;
 }

@@ -43,6 +43,11 @@ constexpr TInstallerOptions OptionBit(TInstallerOption option) {
   return static_cast<TInstallerOptions>(1u << option);
 }
 
+// Whether CommandLine asks for a run that shows no window at all: /AUTO with
+// /SILENT, except for an update, which shows its progress. Read before the
+// installer object exists too, so that a run refused at the start shows nothing.
+bool AsksForSilentRun(std::u16string_view commandLine, TInstallerMode mode);
+
 // Sent to the installer's window when the product package has been unpacked or has failed.
 constexpr UINT WM_PRODUCT_UNPACKED = WM_APP + 1;
 
@@ -75,8 +80,9 @@ class TInstaller {
   std::u16string FinishActionTarget(std::u16string_view name);
 
   // When the product package could not be unpacked: shows why in the "Setup"
-  // box (once, over the window shown), stops a run going on and ends the
-  // window loop; true then. False while it unpacks and once it has.
+  // box (once, over the window shown; in a silent run only in the log), stops
+  // a run going on and ends the window loop; true then. False while it
+  // unpacks and once it has.
   bool ReportProductFailure();
 
   bool HasErrors() const;

@@ -10,6 +10,7 @@
 #include "installer/core/resources.h"
 #include "installer/core/run_lock.h"
 #include "installer/core/run_log.h"
+#include "installer/core/setup_error_report.h"
 #include "installer/core/spawn.h"
 #include "installer/core/spawn_service.h"
 #include "installer/core/uninstaller_launch.h"
@@ -21,7 +22,6 @@
 #include "uxl/sys/locale.h"
 #include "uxl/text/text_utils.h"
 #include "uxl/text/utf.h"
-#include "uxl/ui/message_dialogs.h"
 #include "uxl/ui/message_loop.h"
 #include "uxl/utils/command_line.h"
 #include "uxl/utils/path.h"
@@ -59,12 +59,25 @@ TProcessObjects& ProcessObjects() {
   return objects;
 }
 
-void ShowError(const std::u16string& message) noexcept {
-  LogLine(u"Setup box: " + message);
+// The log file the command line names, made full against the folder the
+// setup was started in; empty without /LOG. Named, it may still be unusable.
+std::u16string LogFileOf(const std::u16string& commandLine, std::u16string& given) {
+  if (!TUXLCommandLineProcessor::HasSwitch(commandLine, u"LOG", given) || given.empty()) return {};
+  return uxl::FullPathName(given);
+}
+
+// A run refused because another run of the product keeps the lock still
+// tells its own log why. That run may be writing to the same file: the line
+// is added, nothing is emptied.
+void LogRefusedRun(const std::u16string& commandLine) noexcept {
   try {
-    uxl::ShowMessageBox(nullptr, message, u"Setup", MB_ICONERROR);
+    std::u16string given;
+    const std::u16string file = LogFileOf(commandLine, given);
+    if (file.empty() || !OpenRunLog(file, true)) return;
+    LogLine(u"Program: " + uxl::GetExeFileName());
+    LogLine(u"Command line: " + commandLine);
   } catch (...) {
-    // Nothing more can be told to anyone.
+    // The refusal is reported all the same, as far as it can be.
   }
 }
 
@@ -157,7 +170,9 @@ int RunWizard(TInstaller& installer) {
 
 // Steps of the sequence that may raise; returns the exit code of a run that
 // did not fail.
-int RunSequence(const std::u16string& commandLine, const TSetupSystem& system) {
+// Silent says whether the run may show a window; it follows the installer's
+// options once the installer object exists.
+int RunSequence(const std::u16string& commandLine, const TSetupSystem& system, bool& silent) {
   const auto hasRights = [&] {
     return system.HasAdminRights ? system.HasAdminRights() : ::IsUserAnAdmin() != FALSE;
   };
@@ -167,7 +182,7 @@ int RunSequence(const std::u16string& commandLine, const TSetupSystem& system) {
 
   if (TUXLCommandLineProcessor::HasSwitch(commandLine, u"?") ||
       TUXLCommandLineProcessor::HasSwitch(commandLine, u"HELP")) {
-    ShowUsage();
+    ShowUsage(!silent);
     return ecSuccess;
   }
 
@@ -200,23 +215,28 @@ int RunSequence(const std::u16string& commandLine, const TSetupSystem& system) {
 
   // The uninstaller restarted from the temporary folder continues the run of
   // the one that started it, which may not have ended yet.
-  ProcessObjects().RunLock = std::make_unique<TInstallerRunLock>(uninstallerCopy ? 30000 : 0);
-
-  std::u16string logFile, fullLogFile;
-  if (TUXLCommandLineProcessor::HasSwitch(commandLine, u"LOG", logFile)) {
-    // Fixed now: the uninstaller changes its current folder before it goes on.
-    if (!logFile.empty()) fullLogFile = uxl::FullPathName(logFile);
-    if (fullLogFile.empty() || !OpenRunLog(fullLogFile, uninstallerCopy))
-      throw EInstallerRefusedError(u"Cannot write the log file \"" + logFile + u"\".", ecInvalidCommandLine);
+  try {
+    ProcessObjects().RunLock = std::make_unique<TInstallerRunLock>(uninstallerCopy ? 30000 : 0);
+  } catch (const EInstallerRefusedError&) {
+    LogRefusedRun(commandLine);
+    throw;
   }
+
+  // Fixed now: the uninstaller changes its current folder before it goes on.
+  std::u16string logFile;
+  const std::u16string fullLogFile = LogFileOf(commandLine, logFile);
+  if (TUXLCommandLineProcessor::HasSwitch(commandLine, u"LOG") &&
+      (fullLogFile.empty() || !OpenRunLog(fullLogFile, uninstallerCopy)))
+    throw EInstallerRefusedError(u"Cannot write the log file \"" + logFile + u"\".", ecInvalidCommandLine);
   LogLine(u"Program: " + uxl::GetExeFileName());
   LogLine(u"Command line: " + commandLine);
-  if (fullLogFile != logFile)
+  if (!fullLogFile.empty() && fullLogFile != logFile)
     LogLine(u"Log file: " + fullLogFile + u" (\"" + logFile +
             u"\" taken from the folder the setup was started in)");
 
   ProcessObjects().Installer = std::make_unique<TInstaller>(commandLine);
   TInstaller& installer = *ProcessObjects().Installer;
+  silent = installer.HasOption(ioSilent);
   LogRunSettings(installer);
 
   // An unknown language is refused before the run does anything.
@@ -242,10 +262,18 @@ int RunSequence(const std::u16string& commandLine, const TSetupSystem& system) {
 
   // The uninstaller speaks the language the installation was made in.
   if (languageFile.empty() && installer.Mode() == imUninstall) languageFile = RecordedLanguageFile(installer);
-  if (languageFile.empty())
-    installer.Resources().LoadLanguage(&TInstallerLanguageDialog::SelectLanguageFile);
-  else
+  if (languageFile.empty()) {
+    try {
+      installer.Resources().LoadLanguage(&TInstallerLanguageDialog::SelectLanguageFile);
+    } catch (const EInstallerUserExit&) {
+      // The language window closes with the box of a package that failed:
+      // that run failed; the user did not leave it.
+      if (installer.ReportProductFailure()) return ecFailed;
+      throw;
+    }
+  } else {
     installer.Resources().LoadLanguage(languageFile);
+  }
   LogLine(u"Language: " + installer.Resources().LanguageName());
   if (installer.Mode() == imInstall)
     SetInstallLanguage(installer.Settings(), installer.Resources().LanguageName() + u".lng");
@@ -259,11 +287,9 @@ int RunSequence(const std::u16string& commandLine, const TSetupSystem& system) {
   // The actions that do not need the product's files run while it unpacks.
   installer.Start(true);
   if (installer.ReportProductFailure()) return ecFailed;
-  if (installer.HasErrors()) {
-    std::u16string text;
-    for (int i = 0; i < installer.Errors().Count(); ++i) text += installer.Errors().Strings(i) + u"\r\n";
-    throw EInstallerInstallError(text);
-  }
+  // Each error is in the log already, with the undo's report: no box, nobody
+  // may be there to close it.
+  if (installer.HasErrors()) return ecFailed;
   installer.RunFinishActions(&SpawnProgram);
   return SucceededExitCode();
 }
@@ -272,21 +298,28 @@ int RunSequence(const std::u16string& commandLine, const TSetupSystem& system) {
 
 int RunSetup(const TSetupSystem& system) noexcept {
   int exitCode = ecFailed;
+  // Until the installer has read its switches, the command line alone says
+  // whether this run may show anything: a refusal at the start shows nothing
+  // either.
+  bool silent = true;
+  const auto report = [&](const std::u16string& message) { ReportSetupError(message, silent); };
   try {
-    exitCode = RunSequence(TUXLCommandLineProcessor::GetParams(), system);
+    const std::u16string commandLine = TUXLCommandLineProcessor::GetParams();
+    silent = AsksForSilentRun(commandLine, IsRunningAsUninstaller() ? imUninstall : imInstall);
+    exitCode = RunSequence(commandLine, system, silent);
   } catch (const EInstallerUserExit&) {
     LogLine(u"Cancelled by the user before the run");
     exitCode = ecUserExit;
   } catch (const EInstallerRefusedError& e) {
-    ShowError(e.Message());
+    report(e.Message());
     exitCode = e.ExitCode;
     if (exitCode == ecAlreadyRunning) ShowRunningSetup();
   } catch (const uxl::Exception& e) {
-    ShowError(e.Message());
+    report(e.Message());
   } catch (const std::exception& e) {
-    ShowError(uxl::text::FromUtf8(e.what()));
+    report(uxl::text::FromUtf8(e.what()));
   } catch (...) {
-    ShowError(u"Unknown error");
+    report(u"Unknown error");
   }
   LogLine(u"Exit code: " + uxl::IntToStr(exitCode));
   CloseRunLog();

@@ -42,6 +42,10 @@ std::u16string ReadProductName() {
 
 }  // namespace
 
+std::u16string VersionProductName() {
+  return ReadProductName();
+}
+
 std::u16string ProgramProductName() {
   std::u16string name = ReadProductName();
   return name.empty() ? std::u16string(u"the product") : name;

@@ -9,5 +9,7 @@ namespace installer {
 // The version resource's ProductName in its first translation; "the product"
 // when the program has no version resource or no such string.
 std::u16string ProgramProductName();
+// The same name as the resource has it: empty when there is none.
+std::u16string VersionProductName();
 
 }  // namespace installer

@@ -43,7 +43,7 @@ std::u16string UsageText() {
   return u"VeskSetup.exe [switches]   (Uninstall.exe takes /AUTO, /SILENT, /LANG, /LOG)\r\n"
          u"\r\n"
          u"/AUTO[=\"<folder>\"]  run without questions, into <folder> (default: the product's folder)\r\n"
-         u"/SILENT  with /AUTO: no window at all\r\n"
+         u"/SILENT  with /AUTO: no window at all; errors go to the /LOG\r\n"
          u"/PORTABLE  with /AUTO: a portable installation (never below Program Files)\r\n"
          u"/UPDATE  with /AUTO: update the installation in the folder, showing the progress\r\n"
          u"/NOBACKUP  with /AUTO: no backup archive of the installation being replaced\r\n"
@@ -56,7 +56,7 @@ std::u16string UsageText() {
          u"Exit codes:\r\n"
          u"0  the run completed without errors (Uninstall.exe in the product folder: its copy was "
          u"started)\r\n"
-         u"1  the run failed; the reason was shown in the \"Setup\" box\r\n"
+         u"1  the run failed; the reason was shown in the \"Setup\" box (a silent run: written to /LOG)\r\n"
          u"1602  the user cancelled the setup; a run already going was undone\r\n"
          u"1223  the elevation prompt was refused; nothing was run\r\n"
          u"1618  another setup or uninstaller was running; nothing was touched\r\n"
@@ -65,10 +65,10 @@ std::u16string UsageText() {
          u"3010  the run completed; a file it removes goes when Windows restarts\r\n";
 }
 
-void ShowUsage() {
+void ShowUsage(bool box) {
   const std::u16string text = UsageText();
   WriteToStarter(u"\r\n" + text);
-  uxl::ShowMessageBox(nullptr, text, u"Setup", MB_ICONINFORMATION);
+  if (box) uxl::ShowMessageBox(nullptr, text, u"Setup", MB_ICONINFORMATION);
 }
 
 }  // namespace installer

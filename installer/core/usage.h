@@ -8,7 +8,7 @@ namespace installer {
 
 std::u16string UsageText();
 // Writes the text to the console or file of the starting process (when there
-// is one), then shows it in the box.
-void ShowUsage();
+// is one), then, with Box (not in a silent run), shows it in the box.
+void ShowUsage(bool box);
 
 }  // namespace installer

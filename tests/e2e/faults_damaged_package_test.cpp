@@ -1,6 +1,7 @@
 // A setup executable damaged on its way to the user (one byte of a package
 // changed): the run stops before it writes anything, says "Package was
-// corrupted" in the "Setup" box and ends with a failure code.
+// corrupted" (in the "Setup" box; a silent run in its log) and ends with a
+// failure code.
 
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/faults_support.h"
@@ -84,20 +85,24 @@ TEST(FaultsDamagedPackage, StopsBeforeWritingAndFails) {
   }
 }
 
-VESK_DISPLAY_TEST(FaultsDamagedPackage, TheSetupBoxSaysThePackageWasCorrupted) {
+// A silent run shows nothing, whichever package failed (the setup's while
+// the installer starts, the product's while the run goes on): it ends by
+// itself and its log says why.
+VESK_DISPLAY_TEST(FaultsDamagedPackage, ASilentRunShowsNothingAndLogsWhy) {
   for (const TDamage& damage : {Damages[0], Damages[1]}) {
     SCOPED_TRACE(damage.Name);
     vesk_test::ScratchDir scratch;
     const std::u16string setup = DamagedCopy(scratch.Path(), damage);
     ASSERT_FALSE(setup.empty());
-    const faults::TStarted run =
-        faults::Start(setup, u"\"" + setup + u"\" /AUTO=\"" + scratch.Path() + u"Vesk\" /SILENT");
+    const std::u16string log = scratch / u"Log\\run.log";
+    const faults::TStarted run = faults::Start(
+        setup, u"\"" + setup + u"\" /AUTO=\"" + scratch.Path() + u"Vesk\" /SILENT /LOG=\"" + log + u"\"");
     ASSERT_TRUE(run);
-    const vesk_test::ui::TDialogInfo box = faults::AnswerBox(run, u"OK");
-    EXPECT_EQ(uxl::text::ToUtf8(box.Text), "Package was corrupted");
-    EXPECT_EQ(uxl::text::ToUtf8(box.Caption), "Setup");
-    EXPECT_EQ(run.Wait(30000), 1);
-    EXPECT_EQ(faults::FolderEntries(scratch.Path()), std::vector<std::u16string>{u"VeskSetup.exe"});
+    EXPECT_EQ(faults::WaitShowingNoWindow({&run}, 60000), std::vector<int64_t>{1});
+    const std::string text = faults::LogText(log);
+    EXPECT_NE(text.find("Error: Package was corrupted\r\n"), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("Exit code: 1\r\n")) << text;
+    EXPECT_EQ(faults::FolderEntries(scratch.Path()), (std::vector<std::u16string>{u"Log", u"VeskSetup.exe"}));
   }
 }
 

@@ -38,7 +38,8 @@ class FaultsTarget : public testing::Test {
                               faults::InstallXml(u"Vesk Faults", {{u"$DEST\\First.txt", u""},
                                                                   {u"$DEST\\Readme.txt", u""},
                                                                   {u"$DEST\\Last.txt", u""}}),
-                              {{u"First.txt", "first\n"}, {u"Readme.txt", NewText}, {u"Last.txt", "last\n"}});
+                              {{u"First.txt", "first\n"}, {u"Readme.txt", NewText}, {u"Last.txt", "last\n"}},
+                              faults::WizardPictures());
     Dest = Scratch / u"Dest\\";
     ASSERT_TRUE(uxl::ForceDirectories(Dest));
     Target = Dest + u"Readme.txt";
@@ -51,6 +52,36 @@ class FaultsTarget : public testing::Test {
     return faults::Start(Setup, u"\"" + Setup + u"\" /AUTO=\"" + Dest + u"\" /SILENT /NOBACKUP");
   }
   int64_t RunSetupHere() { return StartSetup().Wait(120000); }
+
+  // The files of an installation made by this setup, the target's content
+  // then changed and the target held by a program that lets others read it
+  // (so the backup is made) but neither write, rename nor delete it: the next
+  // run, with Switches, cannot replace it.
+  faults::TStarted StartOverTheHeldTarget(std::u16string_view switches) {
+    EXPECT_EQ(RunSetupHere(), 0) << "the first installation";
+    vesk_test::WriteFileBytes(Target, OldText);
+    Hold(FILE_SHARE_READ);
+    return faults::Start(Setup, u"\"" + Setup + u"\" /AUTO=\"" + Dest + u"\" " + std::u16string(switches));
+  }
+
+  // A silent run has nobody to ask about the held file: it must neither show
+  // a question nor pass the file over and call itself a success. It stops,
+  // says why in its log, and is undone.
+  void ExpectASilentRunStopsAtTheHeldFile() {
+    const std::u16string log = Scratch / u"run.log";
+    const faults::TStarted run = StartOverTheHeldTarget(u"/SILENT /LOG=\"" + log + u"\"");
+    ASSERT_TRUE(run);
+    EXPECT_EQ(faults::WaitShowingNoWindow({&run}, 120000), std::vector<int64_t>{1});
+    Lock.reset();
+    EXPECT_EQ(Text(Target), OldText);
+    EXPECT_EQ(Text(Dest + u"Last.txt"), "last\n");
+    EXPECT_TRUE(uxl::FileExists(Dest + u"Uninstall.dat"));
+    const std::string text = faults::LogText(log);
+    EXPECT_NE(text.find("Error: The file \"" + uxl::text::ToUtf8(Target) +
+                        "\" is in use and cannot be replaced. Setup was aborted."),
+              std::string::npos)
+        << text;
+  }
 
   // Opens Target the way another program would, sharing only Share.
   void Hold(DWORD share) {
@@ -103,20 +134,13 @@ TEST_F(FaultsTarget, InTheWayWithoutAQuestion) {
   }
 }
 
-// Without a desktop the question cannot be shown: the run must not pass the
-// file over and call itself a success. The failed fresh run then removes the
-// file it wrote before.
-TEST_F(FaultsTarget, AQuestionNobodyCanSeeFailsTheRun) {
-  if (vesk_test::CanShowWindows()) GTEST_SKIP() << "the question would be shown";
-  vesk_test::WriteFileBytes(Target, OldText);
-  Hold(0);
-  EXPECT_EQ(RunSetupHere(), 1);
-  Lock.reset();
-  EXPECT_EQ(Text(Target), OldText);
-  EXPECT_FALSE(uxl::FileExists(Dest + u"First.txt"));
-  EXPECT_FALSE(uxl::FileExists(Dest + u"Last.txt"));
-  EXPECT_FALSE(uxl::FileExists(Dest + u"Uninstall.dat"));
-  EXPECT_FALSE(UninstallEntryExists(Product));
+TEST_F(FaultsTarget, ASilentRunStopsAtAFileInUse) {
+  ExpectASilentRunStopsAtTheHeldFile();
+}
+
+// The same where a question could be shown: the silent run shows none.
+VESK_DISPLAY_TEST_F(FaultsTarget, ASilentRunStopsAtAFileInUseWithoutAQuestion) {
+  ExpectASilentRunStopsAtTheHeldFile();
 }
 
 TEST_F(FaultsTarget, ADestinationThatCannotBeMadeFailsTheRun) {
@@ -135,14 +159,13 @@ TEST_F(FaultsTarget, ADestinationThatCannotBeMadeFailsTheRun) {
   }
 }
 
-// The question about a file in use, answered as a user would.
+// The question about a file in use, answered as a user would, in the
+// wizard's automatic run (its progress window).
 class FaultsTargetInUse : public FaultsTarget {
  protected:
   void SetUp() override {
     FaultsTarget::SetUp();
-    vesk_test::WriteFileBytes(Target, OldText);
-    Hold(0);
-    Run = StartSetup();
+    Run = StartOverTheHeldTarget(u"");
     ASSERT_TRUE(Run);
   }
   // Reads the question and answers it with Button.
@@ -164,19 +187,17 @@ class FaultsTargetInUse : public FaultsTarget {
 
 VESK_DISPLAY_TEST_F(FaultsTargetInUse, AbortStopsTheRunAndSaysWhy) {
   Answer(u"Abort");
-  const vesk_test::ui::TDialogInfo box = faults::AnswerBox(Run, u"OK");
-  EXPECT_EQ(box.Caption, u"Setup");
-  EXPECT_TRUE(box.Text.starts_with(u"The file \"" + Target +
-                                   u"\" is in use and cannot be replaced. Setup was aborted."))
-      << uxl::text::ToUtf8(box.Text);
-  EXPECT_NE(box.Text.find(u"The files this setup had written were removed."), std::u16string::npos)
-      << uxl::text::ToUtf8(box.Text);
+  const std::u16string finish = faults::FinishFailedWizard(Run);
+  EXPECT_NE(finish.find(u"The file \"" + Target + u"\" is in use and cannot be replaced. Setup was aborted."),
+            std::u16string::npos)
+      << uxl::text::ToUtf8(finish);
   EXPECT_EQ(Run.Wait(30000), 1);
+  // Undone: the installation as it was before the run.
   Lock.reset();
   EXPECT_EQ(Text(Target), OldText);
-  EXPECT_FALSE(uxl::FileExists(Dest + u"First.txt"));
-  EXPECT_FALSE(uxl::FileExists(Dest + u"Last.txt"));
-  EXPECT_FALSE(uxl::FileExists(Dest + u"Uninstall.dat"));
+  EXPECT_EQ(Text(Dest + u"First.txt"), "first\n");
+  EXPECT_EQ(Text(Dest + u"Last.txt"), "last\n");
+  EXPECT_TRUE(uxl::FileExists(Dest + u"Uninstall.dat"));
 }
 
 VESK_DISPLAY_TEST_F(FaultsTargetInUse, RetryAfterTheHolderLetsGoWritesTheFile) {

@@ -3,6 +3,7 @@
 #include "installer/package/builder.h"
 #include "installer/package/package.h"
 #include "tests/e2e/e2e_support.h"
+#include "tests/support/win32/ui_input.h"
 #include "uxl/sys/win32/handles.h"
 #include "uxl/sys/win32/win.h"
 #include "uxl/text/memory_stream.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <utility>
 
@@ -101,14 +103,26 @@ std::string EnglishTexts() {
   return std::string(bytes.begin(), bytes.end());
 }
 
+std::vector<TPackedFile> WizardPictures() {
+  std::vector<TPackedFile> pictures;
+  for (const char16_t* name : {u"header.png", u"header_dark.png", u"wizard_light.png", u"wizard_dark.png"}) {
+    const std::vector<uint8_t> bytes = PackagedFile(BuiltProgram("VESK_SETUP_EXE"), u"SETUP", name);
+    pictures.push_back({name, std::string(bytes.begin(), bytes.end())});
+  }
+  return pictures;
+}
+
 std::u16string MakeSetup(std::u16string_view folder, std::u16string_view fileName, const std::string& script,
-                         const std::vector<TPackedFile>& product) {
+                         const std::vector<TPackedFile>& product,
+                         const std::vector<TPackedFile>& setupFiles) {
   const std::u16string exe = std::u16string(folder) + std::u16string(fileName);
   if (!::CopyFileW(uxl::win::W(BuiltProgram("VESK_SETUP_EXE")), uxl::win::W(exe), FALSE)) {
     ADD_FAILURE() << "cannot copy VeskSetup.exe to " << uxl::text::ToUtf8(exe);
     return exe;
   }
-  const std::string setupPackage = Package({{u"Install.xml", script}, {u"English.lng", EnglishTexts()}});
+  std::vector<TPackedFile> setup = {{u"Install.xml", script}, {u"English.lng", EnglishTexts()}};
+  setup.insert(setup.end(), setupFiles.begin(), setupFiles.end());
+  const std::string setupPackage = Package(setup);
   const std::string productPackage = Package(product);
   const std::vector<WORD> setupLanguages = ResourceLanguages(exe, L"SETUP");
   const std::vector<WORD> productLanguages = ResourceLanguages(exe, L"PRODUCT");
@@ -160,6 +174,17 @@ void TStarted::Kill() const {
   ::WaitForSingleObject(Process, 30000);
 }
 
+THeldRunLock::THeldRunLock(std::u16string_view product) {
+  const std::u16string name = u"Global\\VeskSetup.Run." + std::u16string(product);
+  Mutex_ = ::CreateMutexW(nullptr, TRUE, uxl::win::W(name));
+}
+
+THeldRunLock::~THeldRunLock() {
+  if (!Mutex_) return;
+  ::ReleaseMutex(Mutex_);
+  const uxl::win::UniqueKernelHandle owned(Mutex_);
+}
+
 TStarted Start(std::u16string_view exe, std::u16string_view commandLine, std::u16string_view cwd) {
   std::u16string line(commandLine);
   const std::u16string program(exe);
@@ -195,6 +220,72 @@ vesk_test::ui::TDialogInfo AnswerBox(const TStarted& program, std::u16string_vie
   // The next box must not be this one on its way out.
   for (int i = 0; i < 300 && ::IsWindow(box); ++i) ::Sleep(10);
   return dialog;
+}
+
+std::vector<int64_t> WaitShowingNoWindow(const std::vector<const TStarted*>& programs, uint32_t timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::vector<int64_t> codes(programs.size(), -1);
+  std::vector<bool> ended(programs.size(), false);
+  for (;;) {
+    bool running = false;
+    for (size_t i = 0; i < programs.size(); ++i) {
+      if (ended[i]) continue;
+      const TStarted& program = *programs[i];
+      for (const HWND window : vesk_test::ui::TopLevelWindows(program.Id)) {
+        ADD_FAILURE() << "run " << i << " showed a window:\n"
+                      << vesk_test::ui::FormatDialog(vesk_test::ui::ReadDialog(window));
+        program.Kill();
+        break;
+      }
+      const int64_t code = program.Wait(0);
+      if (code >= 0) {
+        ended[i] = true;
+        codes[i] = code;
+      } else {
+        running = true;
+      }
+    }
+    if (!running) return codes;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      for (size_t i = 0; i < programs.size(); ++i)
+        if (!ended[i]) programs[i]->Kill();
+      return codes;
+    }
+    ::Sleep(20);
+  }
+}
+
+std::u16string FinishFailedWizard(const TStarted& program) {
+  using namespace std::chrono_literals;
+  namespace ui = vesk_test::ui;
+  const HWND form = ui::WaitForWindow(program.Id, u"TInstallerForm", 30000ms);
+  if (!form) {
+    ADD_FAILURE() << "no wizard";
+    return {};
+  }
+  // The page shown is the form's one visible page window; its text is its title.
+  const auto finished = [&] {
+    for (const ui::TControlInfo& c : ui::ListControls(form))
+      if (c.Visible && c.ClassName == u"TUXLCustomControl" && ::GetParent(c.Handle) == form &&
+          c.Text.starts_with(u"Finished"))
+        return true;
+    return false;
+  };
+  if (!ui::WaitUntil(finished, 120000ms)) {
+    ADD_FAILURE() << "the wizard did not reach its finish page";
+    return {};
+  }
+  std::u16string texts;
+  for (const ui::TControlInfo& c : ui::ListControls(form))
+    if (c.Visible && !c.Text.empty()) texts += c.Text + u"\n";
+  EXPECT_TRUE(ui::BringToFront(form));
+  EXPECT_TRUE(ui::PressKeys(u"Enter"));
+  return texts;
+}
+
+std::string LogText(std::u16string_view path) {
+  const std::vector<uint8_t> bytes = FileBytes(path);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 std::vector<std::u16string> FolderEntries(std::u16string_view folder) {

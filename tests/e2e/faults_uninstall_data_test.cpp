@@ -95,7 +95,7 @@ TEST_F(FaultsUninstallData, NothingIsRemovedAndTheRunFails) {
   }
 }
 
-VESK_DISPLAY_TEST_F(FaultsUninstallData, TheSetupBoxSaysWhy) {
+VESK_DISPLAY_TEST_F(FaultsUninstallData, TheSetupBoxOrTheLogSaysWhy) {
   for (const TDataFault& fault : DataFaults) {
     SCOPED_TRACE(fault.Name);
     Damage(fault);
@@ -109,6 +109,19 @@ VESK_DISPLAY_TEST_F(FaultsUninstallData, TheSetupBoxSaysWhy) {
               0u)
         << uxl::text::ToUtf8(box.Text);
     EXPECT_EQ(run.Wait(30000), 1);
+    ExpectNothingRemoved();
+
+    // Run silently, it shows nothing: its log says the same.
+    const std::u16string log = Scratch / u"uninstall.log";
+    const faults::TStarted silent =
+        faults::Start(uninstaller, u"\"" + uninstaller + u"\" /AUTO /SILENT /LOG=\"" + log + u"\"");
+    ASSERT_TRUE(silent);
+    EXPECT_EQ(faults::WaitShowingNoWindow({&silent}, 60000), std::vector<int64_t>{1});
+    const std::string text = faults::LogText(log);
+    EXPECT_NE(
+        text.find("Error: The uninstall data \"" + uxl::text::ToUtf8(Dest) + "Uninstall.dat" + fault.BoxText),
+        std::string::npos)
+        << text;
     ExpectNothingRemoved();
   }
 }

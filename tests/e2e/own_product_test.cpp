@@ -1,10 +1,12 @@
 // A product that is not the player, made as docs/own-product.md tells a
 // maker: its own SETUP and PRODUCT folders and a product definition of a few
 // lines (tests/data/minimal-product). It installs and uninstalls without a
-// trace of the player and leaves nothing of itself behind.
+// trace of the player and leaves nothing of itself behind, also while a setup
+// of the player is running.
 
 #include "tests/e2e/e2e_support.h"
 
+#include "tests/e2e/faults_support.h"
 #include "tests/support/test_support.h"
 #include "uxl/sys/win32/win.h"
 #include "uxl/text/utf.h"
@@ -34,6 +36,10 @@ class OwnProduct : public ::testing::Test {
 };
 
 TEST_F(OwnProduct, InstallsAndUninstallsWithNothingOfThePlayer) {
+  // A setup of the player holds its run lock (waiting in its language window,
+  // say): that is no reason for another product's setup to wait or refuse.
+  const faults::THeldRunLock playerRun(u"Vesk");
+  ASSERT_TRUE(playerRun);
   const std::u16string setup = BuiltProgram("VESK_TINY_SETUP_EXE");
   // Without its trailing backslash, which would escape the closing quote.
   std::u16string quoted(1, u'"');

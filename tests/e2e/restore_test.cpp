@@ -100,8 +100,11 @@ class RestoreAfterFailedUpdate : public testing::Test {
     ASSERT_TRUE(uxl::ForceDirectories(uxl::ExtractFilePath(path)));
     vesk_test::WriteFileBytes(path, content);
   }
-  std::u16string Switches() const {
-    return u"/AUTO=\"" + Dest.substr(0, Dest.size() - 1) + u"\" /SILENT /LOG=\"" + Log() + u"\"";
+  // A silent run, or without Silent the wizard's automatic run (its progress
+  // window, which asks about a file in use).
+  std::u16string Switches(bool silent = true) const {
+    return u"/AUTO=\"" + Dest.substr(0, Dest.size() - 1) + u"\"" + (silent ? u" /SILENT" : u"") +
+           u" /LOG=\"" + Log() + u"\"";
   }
   std::u16string Log() const { return Scratch / u"run.log"; }
   // The old installation byte for byte: program, configuration, user content,
@@ -142,16 +145,15 @@ VESK_DISPLAY_TEST_F(RestoreAfterFailedUpdate, AHeldFileAndAbort) {
   uxl::win::UniqueFile held(::CreateFileW(uxl::win::W(Dest + u"Media\\Intro.bin"), GENERIC_READ,
                                           FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(held);
-  const faults::TStarted run = faults::Start(Setup, u"\"" + Setup + u"\" " + Switches());
+  const faults::TStarted run = faults::Start(Setup, u"\"" + Setup + u"\" " + Switches(false));
   ASSERT_TRUE(run);
   const vesk_test::ui::TDialogInfo question = faults::AnswerBox(run, u"Abort");
   EXPECT_NE(question.Text.find(u"is in use by another program"), std::u16string::npos);
-  const vesk_test::ui::TDialogInfo box = faults::AnswerBox(run, u"OK");
-  EXPECT_EQ(box.Caption, u"Setup");
-  EXPECT_TRUE(
-      box.Text.starts_with(u"The file \"" + Dest + u"Media\\Intro.bin\" is in use and cannot be replaced."))
-      << uxl::text::ToUtf8(box.Text);
-  EXPECT_NE(box.Text.find(Restored), std::u16string::npos) << uxl::text::ToUtf8(box.Text);
+  const std::u16string finish = faults::FinishFailedWizard(run);
+  EXPECT_NE(finish.find(u"The file \"" + Dest + u"Media\\Intro.bin\" is in use and cannot be replaced."),
+            std::u16string::npos)
+      << uxl::text::ToUtf8(finish);
+  EXPECT_NE(finish.find(Restored), std::u16string::npos) << uxl::text::ToUtf8(finish);
   EXPECT_EQ(run.Wait(30000), 1);
   held.reset();
   ExpectTheOldInstallation();

@@ -17,6 +17,7 @@
 #include <shlobj.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -288,26 +289,38 @@ TEST_F(SilentInstall, HelpListsEverySwitchAndTheExitCodesAndDoesNothingElse) {
   }
 }
 
+constexpr std::string_view AnotherRunLine =
+    "Error: Another setup or uninstaller of Vesk is running. Wait until it has ended, then start this one "
+    "again.";
+
 TEST_F(SilentInstall, OneRunAtATime) {
   const std::u16string folder = Scratch / u"Vesk\\";
   const std::u16string commandLine =
       u"\"" + Setup + u"\" /AUTO=\"" + folder.substr(0, folder.size() - 1) + u"\" /SILENT";
+  const auto logged = [&](const std::u16string& log) { return commandLine + u" /LOG=\"" + log + u"\""; };
   {
-    // Another run holds the lock, from another destination too: nothing is touched.
-    const HANDLE other = ::CreateMutexW(nullptr, TRUE, L"Global\\VeskSetup.Run");
-    ASSERT_NE(other, nullptr);
-    EXPECT_EQ(faults::RunWithCommandLine(Setup, commandLine), 1618);
+    // Another run holds the lock, from another destination too: nothing is
+    // touched, and the log (which that run may be writing) is added to.
+    const faults::THeldRunLock other(u"Vesk");
+    ASSERT_TRUE(other);
+    const std::u16string log = Scratch / u"shared.log";
+    vesk_test::WriteFileBytes(log, "A line of the other run\r\n");
+    EXPECT_EQ(faults::RunWithCommandLine(Setup, logged(log)), 1618);
     EXPECT_FALSE(uxl::DirectoryExists(folder));
-    ::ReleaseMutex(other);
-    ::CloseHandle(other);
+    const std::string text = faults::LogText(log);
+    EXPECT_TRUE(text.starts_with("A line of the other run\r\n")) << text;
+    EXPECT_NE(text.find(AnotherRunLine), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("Exit code: 1618\r\n")) << text;
   }
-  // Two runs started together: one installs, the other ends at once.
-  const faults::TStarted first = faults::Start(Setup, commandLine);
-  const faults::TStarted second = faults::Start(Setup, commandLine);
+  // Two runs started together: one installs, the other ends at once and says why.
+  const std::u16string logs[] = {Scratch / u"first.log", Scratch / u"second.log"};
+  const faults::TStarted first = faults::Start(Setup, logged(logs[0]));
+  const faults::TStarted second = faults::Start(Setup, logged(logs[1]));
   ASSERT_TRUE(first && second);
   const int64_t codes[] = {first.Wait(120000), second.Wait(120000)};
   EXPECT_TRUE((codes[0] == 0 && codes[1] == 1618) || (codes[0] == 1618 && codes[1] == 0))
       << codes[0] << " " << codes[1];
+  EXPECT_NE(faults::LogText(logs[codes[0] == 0 ? 1 : 0]).find(AnotherRunLine), std::string::npos);
   ExpectFamilyInstalled(folder, u"EN");
   EXPECT_EQ(UninstallRecord(folder)->ReadSectionText(u"Uninstall"), ExpectedRecord());
 }
@@ -378,10 +391,10 @@ TEST_F(SilentInstall, TheLogListsEveryFileAndRegistryValueAndTheExitCode) {
   EXPECT_TRUE(text.ends_with("Exit code: 0\r\n")) << text;
 }
 
-// The boxes of those runs, read as a person reads them.
+// The boxes of those runs started by hand, read as a person reads them.
 VESK_DISPLAY_TEST_F(SilentInstall, TheBoxesSayWhatTheSwitchesDid) {
   const std::u16string folder = Scratch / u"Vesk";
-  const std::u16string install = u"/AUTO=\"" + folder + u"\" /SILENT";
+  const std::u16string install = u"/AUTO=\"" + folder + u"\"";
   struct TCase {
     const char* Name;
     std::u16string Parameters;
@@ -397,19 +410,69 @@ VESK_DISPLAY_TEST_F(SilentInstall, TheBoxesSayWhatTheSwitchesDid) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    const HANDLE other = c.HoldTheRunLock ? ::CreateMutexW(nullptr, TRUE, L"Global\\VeskSetup.Run") : nullptr;
+    std::unique_ptr<faults::THeldRunLock> other;
+    if (c.HoldTheRunLock) other = std::make_unique<faults::THeldRunLock>(u"Vesk");
     const faults::TStarted run = faults::Start(Setup, u"\"" + Setup + u"\" " + c.Parameters);
     ASSERT_TRUE(run);
     const vesk_test::ui::TDialogInfo box = faults::AnswerBox(run, u"OK");
     EXPECT_EQ(uxl::text::ToUtf8(box.Caption), "Setup");
     EXPECT_NE(uxl::text::ToUtf8(box.Text).find(c.Text), std::string::npos) << uxl::text::ToUtf8(box.Text);
     EXPECT_EQ(run.Wait(30000), c.ExitCode);
-    if (other) {
-      ::ReleaseMutex(other);
-      ::CloseHandle(other);
+    other.reset();
+    EXPECT_FALSE(uxl::DirectoryExists(folder));
+  }
+}
+
+// The same refusals in silent runs, as a deployment tool makes them, often
+// with nobody at the screen: no window at all, the reason in the log.
+VESK_DISPLAY_TEST_F(SilentInstall, SilentRunsShowNoWindowAndLogWhy) {
+  const std::u16string folder = Scratch / u"Vesk\\";
+  const std::u16string log = Scratch / u"run.log";
+  const auto installLogging = [&](const std::u16string& logFile) {
+    return u"\"" + Setup + u"\" /AUTO=" + QuotedFolder(folder) + u" /SILENT /LOG=\"" + logFile + u"\"";
+  };
+  const std::u16string install = installLogging(log);
+  struct TCase {
+    const char* Name;
+    std::u16string CommandLine;
+    bool HoldTheRunLock;
+    std::string LogLine;  // empty: no log asked for
+    int64_t ExitCode;
+  };
+  const TCase cases[] = {
+      {"help", u"\"" + Setup + u"\" /? /AUTO /SILENT", false, "", 0},
+      {"unknown language", install + u" /LANG=Klingon", false,
+       "Error: This setup has no language \"Klingon\". Languages it has: English, Russian.", 1639},
+      {"another run", install, true, std::string(AnotherRunLine), 1618},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    uxl::DeleteFile(log);
+    std::unique_ptr<faults::THeldRunLock> other;
+    if (c.HoldTheRunLock) other = std::make_unique<faults::THeldRunLock>(u"Vesk");
+    const faults::TStarted run = faults::Start(Setup, c.CommandLine);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(faults::WaitShowingNoWindow({&run}, 60000), std::vector<int64_t>{c.ExitCode});
+    if (!c.LogLine.empty()) {
+      const std::string text = faults::LogText(log);
+      EXPECT_NE(text.find(c.LogLine), std::string::npos) << text;
+      EXPECT_EQ(text.find("Setup box"), std::string::npos) << text;
     }
     EXPECT_FALSE(uxl::DirectoryExists(folder));
   }
+
+  // Two runs of the player started together: one installs, the other is
+  // refused; neither shows anything. (Each with a log of its own: the one
+  // that wins makes its log anew.)
+  const std::u16string second = Scratch / u"second.log";
+  const faults::TStarted runs[] = {faults::Start(Setup, install),
+                                   faults::Start(Setup, installLogging(second))};
+  ASSERT_TRUE(runs[0] && runs[1]);
+  const std::vector<int64_t> codes = faults::WaitShowingNoWindow({&runs[0], &runs[1]}, 120000);
+  EXPECT_TRUE(codes == (std::vector<int64_t>{0, 1618}) || codes == (std::vector<int64_t>{1618, 0}));
+  const std::string refused = faults::LogText(codes[0] == 1618 ? log : second);
+  EXPECT_NE(refused.find(AnotherRunLine), std::string::npos) << refused;
+  ExpectFamilyInstalled(folder, u"EN");
 }
 
 // Run by its own ctest entry, whose Wine processes get a Russian locale

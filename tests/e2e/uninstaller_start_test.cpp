@@ -131,28 +131,21 @@ VESK_DISPLAY_TEST_F(UninstallerStart, FromTheTemporaryFolderWithoutAUsablePathIt
     ASSERT_TRUE(uxl::CopyFile(folder + name, temp + name, false)) << Utf8(name);
 
   const std::u16string exe = temp + u"Uninstall.exe";
-  std::u16string commandLine =
-      Quote(exe) + u" /SKIPUAC=0 /PATH=" + Quote(Scratch / u"Gone") + u" /AUTO /SILENT";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION info{};
-  ASSERT_TRUE(::CreateProcessW(nullptr, uxl::win::W(commandLine), nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, &startup, &info));
-  const uxl::win::UniqueProcess process(info.hProcess);
-  const uxl::win::UniqueKernelHandle thread(info.hThread);
-
-  const HWND box = vesk_test::ui::WaitForDialog(info.dwProcessId, std::chrono::seconds(30));
-  if (!box) ::TerminateProcess(process.get(), 255);
-  ASSERT_TRUE(box) << "no box";
-  const vesk_test::ui::TDialogInfo dialog = vesk_test::ui::ReadDialog(box);
+  const std::u16string commandLine = Quote(exe) + u" /SKIPUAC=0 /PATH=" + Quote(Scratch / u"Gone");
+  // Started by hand, the box says so; silent, nothing is shown and the log says it.
+  const faults::TStarted byHand = faults::Start(exe, commandLine);
+  ASSERT_TRUE(byHand);
+  const vesk_test::ui::TDialogInfo dialog = faults::AnswerBox(byHand, u"OK");
   EXPECT_EQ(dialog.Caption, u"Setup");
   EXPECT_EQ(dialog.Text, u"Cannot Start the Uninstaller");
-  EXPECT_TRUE(vesk_test::ui::PressButton(box, u"OK"));
+  EXPECT_EQ(byHand.Wait(30000), 1);
 
-  ASSERT_EQ(::WaitForSingleObject(process.get(), 30000), static_cast<DWORD>(WAIT_OBJECT_0));
-  DWORD code = 0;
-  ::GetExitCodeProcess(process.get(), &code);
-  EXPECT_EQ(code, 1u);
+  const std::u16string log = Scratch / u"uninstall.log";
+  const faults::TStarted silent = faults::Start(exe, commandLine + u" /AUTO /SILENT /LOG=" + Quote(log));
+  ASSERT_TRUE(silent);
+  EXPECT_EQ(faults::WaitShowingNoWindow({&silent}, 60000), std::vector<int64_t>{1});
+  EXPECT_NE(faults::LogText(log).find("Error: Cannot Start the Uninstaller\r\n"), std::string::npos)
+      << faults::LogText(log);
   // The product is left alone.
   EXPECT_TRUE(uxl::FileExists(folder + u"Vesk.exe"));
 }

@@ -22,7 +22,7 @@ namespace {
 
 using namespace installer;
 
-// A silent run whose one action extracts "Readme.txt" onto a target that
+// An automatic run whose one action extracts "Readme.txt" onto a target that
 // another handle holds without any sharing, so it can be neither written nor
 // moved aside: the worker has to ask the user, and the question has to run on
 // the main thread while that thread waits in Start.
@@ -38,7 +38,7 @@ class EngineFileInUse : public TEngineTest {
     vesk_test::WriteFileBytes(Target, "old content\n");
     Lock.reset(::CreateFileW(uxl::win::W(Target), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(Lock);
-    Make(u"/AUTO /SILENT").SetDestPath(Scratch.Path());
+    Make(u"/AUTO").SetDestPath(Scratch.Path());
   }
 
   // Asks with the answers given, recording where each question ran.
@@ -83,6 +83,18 @@ TEST_F(EngineFileInUse, AbortEndsTheRunWithTheFileError) {
   Lock.reset();
   const std::vector<unsigned char> bytes = vesk_test::ReadFileBytes(Target);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old content\n");
+}
+
+// A silent run has nobody to ask: the question is not put, and the run stops
+// with the file's error as after Abort, never skipping the file as a success.
+TEST_F(EngineFileInUse, ASilentRunDoesNotAskAndFails) {
+  Make(u"/AUTO /SILENT").SetDestPath(Scratch.Path());
+  Answer({IDIGNORE});
+  Installer_->Start(true);
+  EXPECT_TRUE(Questions.empty());
+  ASSERT_EQ(Installer_->Errors().Count(), 1);
+  EXPECT_EQ(uxl::text::ToUtf8(Installer_->Errors().Strings(0)),
+            uxl::text::ToUtf8(u"The file " + Target + u" could not be written."));
 }
 
 TEST_F(EngineFileInUse, IgnoreSkipsTheFile) {

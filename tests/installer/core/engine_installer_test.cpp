@@ -112,6 +112,8 @@ TEST_F(EngineInstaller, CommandLineDecidesOptionsAndDestination) {
     TInstaller& installer = Make(c.CommandLine);
     EXPECT_EQ(installer.Mode(), imInstall);
     EXPECT_EQ(installer.Options(), c.Options);
+    // What the start-up reads before the installer exists says the same.
+    EXPECT_EQ(AsksForSilentRun(c.CommandLine, imInstall), installer.HasOption(ioSilent));
     EXPECT_EQ(installer.DestPath(), c.DestPath.empty() ? DefaultDestination() : c.DestPath);
     EXPECT_EQ(Product().LoadInstalledConfigCalls, 1);
     TearDown();
