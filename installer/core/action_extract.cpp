@@ -90,8 +90,10 @@ void TInstallerActionExtract::WriteUninstallData(std::u16string_view dest,
   // A missing entry only hides the product from the system's list; the
   // uninstaller itself is in place, so the run goes on. A copy in another
   // folder gets an entry of its own and leaves the first copy's alone.
-  uint64_t installedBytes = 0;
-  for (const auto& file : RecordedFiles(ini, dest, {})) installedBytes += uxl::GetFileSize(file);
+  // Every file the record lists, those outside the destination included.
+  uint64_t installedBytes = uxl::GetFileSize(exe) + uxl::GetFileSize(dat);
+  for (const TInstallerScriptFile* file : files)
+    installedBytes += uxl::GetFileSize(Resources().ExpandPath(file->Name));
   static_cast<void>(TInstallerApplicationRepository::RegisterInstallation(
       product.GetName(), exe, product.GetVersionNo(), product.GetPublisher(), product.GetHomePage(),
       installedBytes));

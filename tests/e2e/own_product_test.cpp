@@ -5,8 +5,9 @@
 // of the player is running.
 
 #include "tests/e2e/e2e_support.h"
-
 #include "tests/e2e/faults_support.h"
+#include "tests/support/display_test.h"
+
 #include "tests/support/test_support.h"
 #include "uxl/sys/win32/win.h"
 #include "uxl/text/utf.h"
@@ -16,7 +17,9 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -30,16 +33,19 @@ class OwnProduct : public ::testing::Test {
     RemoveTree(StartMenu());
   }
   static std::u16string StartMenu() { return uxl::GetSpecialFolder(CSIDL_COMMON_PROGRAMS) + u"Tiny Notes\\"; }
+  // The folder in quotes, without its trailing backslash, which would escape the closing quote.
+  std::u16string Quoted() const {
+    std::u16string quoted(1, u'"');
+    quoted.append(Folder, 0, Folder.size() - 1);
+    quoted.push_back(u'"');
+    return quoted;
+  }
 
   vesk_test::ScratchDir Scratch;
   std::u16string Folder = Scratch / u"Tiny Notes\\";
 };
 
 TEST_F(OwnProduct, InstallsAndUninstallsWithNothingOfThePlayer) {
-  // A setup of the player holds its run lock (waiting in its language window,
-  // say): that is no reason for another product's setup to wait or refuse.
-  const faults::THeldRunLock playerRun(u"Vesk");
-  ASSERT_TRUE(playerRun);
   const std::u16string setup = BuiltProgram("VESK_TINY_SETUP_EXE");
   // Without its trailing backslash, which would escape the closing quote.
   std::u16string quoted(1, u'"');
@@ -102,9 +108,38 @@ TEST_F(OwnProduct, CopiesRemoveOnlyTheirOwnAndNothingOfTheUsers) {
   EXPECT_TRUE(uxl::FileExists(second + u"Notes.txt"));
   uninstall(second);
   EXPECT_FALSE(uxl::FileExists(link));
-  EXPECT_EQ(FileBytes(StartMenu() + u"My tips.txt"), std::vector<uint8_t>({'t', 'i', 'p', 's', ' ', 'o', 'f', ' ', 'm', 'i', 'n', 'e'}));
+  const std::vector<uint8_t> tips = FileBytes(StartMenu() + u"My tips.txt");
+  EXPECT_EQ(std::string(tips.begin(), tips.end()), "tips of mine");
   EXPECT_TRUE(uxl::DirectoryExists(desktop)) << "the public desktop was removed";
   EXPECT_FALSE(UninstallEntryExists(u"TinyNotes"));
+}
+
+// The player's setup waiting in its language window holds the player's run
+// lock: a setup of another product, run silently by a deployment tool, is
+// not held up by it, shows nothing, installs and uninstalls.
+VESK_DISPLAY_TEST_F(OwnProduct, RunsSilentlyWhileThePlayersSetupWaits) {
+  const std::u16string player = BuiltProgram("VESK_SETUP_EXE");
+  const faults::TStarted waiting = faults::Start(player, u"\"" + player + u"\"");
+  ASSERT_TRUE(waiting);
+  ASSERT_TRUE(vesk_test::ui::WaitForWindow(waiting.Id, u"TUXLLanguageDialog", std::chrono::seconds(30)));
+
+  const std::u16string setup = BuiltProgram("VESK_TINY_SETUP_EXE");
+  const faults::TStarted install =
+      faults::Start(setup, u"\"" + setup + u"\" /AUTO=" + Quoted() + u" /SILENT");
+  ASSERT_TRUE(install);
+  EXPECT_EQ(faults::WaitShowingNoWindow({&install}, 120000), std::vector<int64_t>{0});
+  EXPECT_TRUE(uxl::FileExists(Folder + u"Notes.txt"));
+  EXPECT_TRUE(UninstallEntryExists(u"TinyNotes"));
+
+  const std::u16string uninstaller = Folder + u"Uninstall.exe";
+  const faults::TStarted uninstall =
+      faults::Start(uninstaller, u"\"" + uninstaller + u"\" /AUTO /SILENT /PATH=" + Quoted());
+  ASSERT_TRUE(uninstall);
+  EXPECT_EQ(faults::WaitShowingNoWindow({&uninstall}, 120000), std::vector<int64_t>{0});
+  EXPECT_FALSE(UninstallEntryExists(u"TinyNotes"));
+  EXPECT_FALSE(uxl::FileExists(Folder + u"Notes.txt"));
+  // The player's setup still waits for its user.
+  EXPECT_EQ(waiting.Wait(0), -1);
 }
 
 }  // namespace
