@@ -11,6 +11,7 @@
 #include "uxl/sys/win32/win.h"
 #include "uxl/text/utf.h"
 #include "uxl/utils/win32/filesystem.h"
+#include "uxl/utils/win32/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,16 @@ class FaultsTarget : public testing::Test {
     Dest = Scratch / u"Dest\\";
     ASSERT_TRUE(uxl::ForceDirectories(Dest));
     Target = Dest + u"Readme.txt";
+  }
+  // An older installation of the product in Dest, proven by its uninstall
+  // entry: its files are the product's, replaced without being archived
+  // first (a file that is not could not be archived while it is held).
+  void ProveOlderInstallation() {
+    const auto key = uxl::RegistryOpenKeyWrite(
+        HKEY_LOCAL_MACHINE,
+        u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + std::u16string(Product), true);
+    ASSERT_TRUE(key);
+    uxl::RegistryWriteString(key.get(), u"InstallPath", Dest);
   }
   void TearDown() override { DeleteUninstallEntry(Product); }
 
@@ -108,6 +119,7 @@ TEST_F(FaultsTarget, InTheWayWithoutAQuestion) {
 // file it wrote before.
 TEST_F(FaultsTarget, AQuestionNobodyCanSeeFailsTheRun) {
   if (vesk_test::CanShowWindows()) GTEST_SKIP() << "the question would be shown";
+  ProveOlderInstallation();
   vesk_test::WriteFileBytes(Target, OldText);
   Hold(0);
   EXPECT_EQ(RunSetupHere(), 1);
@@ -116,7 +128,8 @@ TEST_F(FaultsTarget, AQuestionNobodyCanSeeFailsTheRun) {
   EXPECT_FALSE(uxl::FileExists(Dest + u"First.txt"));
   EXPECT_FALSE(uxl::FileExists(Dest + u"Last.txt"));
   EXPECT_FALSE(uxl::FileExists(Dest + u"Uninstall.dat"));
-  EXPECT_FALSE(UninstallEntryExists(Product));
+  // The entry as the older installation left it.
+  EXPECT_EQ(UninstallValue(Product, u"UninstallString").Type, static_cast<uint32_t>(REG_NONE));
 }
 
 TEST_F(FaultsTarget, ADestinationThatCannotBeMadeFailsTheRun) {
@@ -140,6 +153,7 @@ class FaultsTargetInUse : public FaultsTarget {
  protected:
   void SetUp() override {
     FaultsTarget::SetUp();
+    ProveOlderInstallation();
     vesk_test::WriteFileBytes(Target, OldText);
     Hold(0);
     Run = StartSetup();
