@@ -2,13 +2,10 @@
 
 #include "installer/core/destination_evidence.h"
 #include "installer/core/errors.h"
-#include "installer/core/installation_record.h"
 #include "installer/core/installer.h"
 #include "installer/core/resources.h"
 #include "installer/script/installer_script.h"
-#include "uxl/fileformats/ini_file.h"
 #include "uxl/text/text_utils.h"
-#include "uxl/utils/win32/filesystem.h"
 #include "uxl/utils/win32/shell.h"
 
 #include <shlobj.h>

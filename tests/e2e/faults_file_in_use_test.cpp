@@ -11,6 +11,7 @@
 #include "uxl/sys/win32/win.h"
 #include "uxl/text/utf.h"
 #include "uxl/utils/win32/filesystem.h"
+#include "uxl/utils/win32/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,16 @@ class FaultsTarget : public testing::Test {
     Dest = Scratch / u"Dest\\";
     ASSERT_TRUE(uxl::ForceDirectories(Dest));
     Target = Dest + u"Readme.txt";
+  }
+  // An older installation of the product in Dest, proven by its uninstall
+  // entry: its files are the product's, replaced without being archived
+  // first (a file that is not could not be archived while it is held).
+  void ProveOlderInstallation() {
+    const auto key = uxl::RegistryOpenKeyWrite(
+        HKEY_LOCAL_MACHINE,
+        u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + std::u16string(Product), true);
+    ASSERT_TRUE(key);
+    uxl::RegistryWriteString(key.get(), u"InstallPath", Dest);
   }
   void TearDown() override { DeleteUninstallEntry(Product); }
 
