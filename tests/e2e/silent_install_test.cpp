@@ -365,7 +365,7 @@ TEST_F(SilentInstall, TheLogListsEveryFileAndRegistryValueAndTheExitCode) {
         .append(" = ");
     EXPECT_NE(text.find(line), std::string::npos) << line << " not in:\n" << text;
   }
-  EXPECT_EQ(values, 10);
+  EXPECT_EQ(values, 13);
   // What the integration program wrote, value by value.
   std::vector<std::string> integration;
   std::function<void(const std::u16string&)> walk = [&](const std::u16string& path) {
