@@ -72,7 +72,8 @@ class RestoreAfterFailedUpdate : public testing::Test {
                               {{u"Vesk.exe", "the new player"},
                                {u"New.dll", "a new library"},
                                {u"Intro.bin", std::string(BigSize, 'n')},
-                               {u"Last.txt", "last"}});
+                               {u"Last.txt", "last"}},
+                              faults::WizardPictures());
     Dest = Scratch / u"Vesk Restore\\";
     Put(Dest + u"Vesk.ini", "[System]\r\nUserMode=1\r\nVersion=5010\r\n[Player]\r\nVolume=7\r\n");
     Put(Dest + u"Vesk.exe", "the old player");
@@ -148,7 +149,8 @@ VESK_DISPLAY_TEST_F(RestoreAfterFailedUpdate, AHeldFileAndAbort) {
   const faults::TStarted run = faults::Start(Setup, u"\"" + Setup + u"\" " + Switches(false));
   ASSERT_TRUE(run);
   const vesk_test::ui::TDialogInfo question = faults::AnswerBox(run, u"Abort");
-  EXPECT_NE(question.Text.find(u"is in use by another program"), std::u16string::npos);
+  EXPECT_NE(question.Text.find(u"is in use by another program"), std::u16string::npos)
+      << uxl::text::ToUtf8(question.Text);
   const std::u16string finish = faults::FinishFailedWizard(run);
   EXPECT_NE(finish.find(u"The file \"" + Dest + u"Media\\Intro.bin\" is in use and cannot be replaced."),
             std::u16string::npos)
