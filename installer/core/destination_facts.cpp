@@ -1,6 +1,7 @@
 #include "installer/core/destination_facts.h"
 
 #include "installer/core/resources.h"
+#include "installer/core/run_log.h"
 #include "installer/package/reader.h"
 #include "installer/script/installer_script.h"
 #include "uxl/sys/locale.h"
@@ -130,6 +131,15 @@ std::u16string DestinationProblemText(TInstallerResources& resources, TDestinati
   text = uxl::ReplaceText(text, u"%1", subject, false);
   text = uxl::ReplaceText(text, u"%2", FormatByteSize(RequiredProductBytes(resources)), false);
   return uxl::ReplaceText(text, u"%3", free, false);
+}
+
+std::u16string DestinationRefusal(TInstallerResources& resources, std::u16string_view folder) {
+  const TDestinationProblem problem = DestinationProblem(folder, SystemDestinationFacts(resources));
+  if (problem == TDestinationProblem::None) return {};
+  LogLine(u"Destination refused: " + std::u16string(DestinationProblemKey(problem)));
+  return uxl::ReplaceText(resources.GetText(u"PageSetup", u"DestRefused"), u"%1", uxl::ExtractFileDir(folder),
+                          false) +
+         u"\r\n" + DestinationProblemText(resources, problem, folder);
 }
 
 }  // namespace installer

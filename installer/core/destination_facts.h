@@ -24,6 +24,11 @@ std::optional<uint64_t> FreeBytesFor(std::u16string_view folder);
 // The facts of this machine, with the product's space once it is known.
 TDestinationFacts SystemDestinationFacts(TInstallerResources& resources);
 
+// Why Folder is refused as the destination ("Setup cannot install ... into
+// ...", then the reason), in the chosen language; empty when it is usable.
+// Its space is weighed only once the product package is unpacked.
+std::u16string DestinationRefusal(TInstallerResources& resources, std::u16string_view folder);
+
 // The sentence that explains Problem for Folder, in the chosen language;
 // empty for None.
 std::u16string DestinationProblemText(TInstallerResources& resources, TDestinationProblem problem,

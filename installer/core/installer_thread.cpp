@@ -1,5 +1,7 @@
 #include "installer/core/installer_thread.h"
 
+#include "installer/core/destination_facts.h"
+#include "installer/core/errors.h"
 #include "installer/core/installer.h"
 #include "installer/core/product_info.h"
 #include "installer/core/resources.h"
@@ -97,6 +99,7 @@ void TInstallerThread::Execute() {
   bool cancelled = false;
   try {
     PopulateActions();
+    bool productReady = false;
     const int count = Actions_.Count();
     for (int i = 0; i < count; ++i) {
       SafePoint(true);
@@ -107,9 +110,13 @@ void TInstallerThread::Execute() {
       // Closing running copies, with its pause, overlaps the unpacking; what
       // comes after starts once the package is known to be sound, unless the
       // run was cancelled meanwhile.
-      if (Actions_.Items(i).NeedsProductFiles() && !WaitForProduct()) {
-        cancelled = true;
-        break;
+      if (Actions_.Items(i).NeedsProductFiles() && !productReady) {
+        if (!WaitForProduct()) {
+          cancelled = true;
+          break;
+        }
+        productReady = true;
+        RefuseFullDestination();
       }
       SetCurrentAction(&Actions_.Items(i));
       LogLine(u"Action " + uxl::IntToStr(i + 1) + u" of " + uxl::IntToStr(count) + u": " + ActionNames_[i]);
@@ -133,6 +140,14 @@ void TInstallerThread::Execute() {
   // A cancel that came while the last action ran found nothing left to stop:
   // the run is complete and is not reported as cancelled.
   Installer->SendNotify(NotifyFinished, cancelled ? 1 : 0);
+}
+
+void TInstallerThread::RefuseFullDestination() {
+  // Known only now that the product package is unpacked: whether its files
+  // fit. Nothing has been written yet.
+  if (Installer->Mode() != imInstall) return;
+  const std::u16string refusal = DestinationRefusal(Installer->Resources(), Installer->DestPath());
+  if (!refusal.empty()) throw EInstallerGeneralError(refusal);
 }
 
 bool TInstallerThread::WaitForProduct() {

@@ -43,6 +43,8 @@ class TInstallerThread : public uxl::TUXLThread {
   // Waits for the product package, raising what its unpacking raised; false
   // when the run is cancelled first.
   bool WaitForProduct();
+  // Raises the destination's refusal once the product's size is known.
+  void RefuseFullDestination();
   void SetCurrentAction(TInstallerAction* action);
   void ProgressChanged();
 

@@ -130,25 +130,13 @@ std::u16string RecordedLanguageFile(TInstaller& installer) {
 }
 
 // An automatic run takes its folder from the command line: the same rule as
-// the wizard's field refuses it before anything is touched, with the
-// sentence the wizard would show. The product's size is known once its
-// package has been unpacked; false when that failed (and was reported).
-bool RefuseUnusableDestination(TInstaller& installer) {
-  TInstallerResources& resources = installer.Resources();
-  try {
-    resources.WaitForProduct();
-  } catch (...) {
-    // Reported below, as every run reports it.
-  }
-  if (installer.ReportProductFailure()) return false;
-  const std::u16string& folder = installer.DestPath();
-  const TDestinationProblem problem = DestinationProblem(folder, SystemDestinationFacts(resources));
-  if (problem == TDestinationProblem::None) return true;
-  LogLine(u"Destination refused: " + std::u16string(DestinationProblemKey(problem)));
-  const std::u16string refused = uxl::ReplaceText(resources.GetText(u"PageSetup", u"DestRefused"), u"%1",
-                                                  uxl::ExtractFileDir(folder), false);
-  throw EInstallerRefusedError(refused + u"\r\n" + DestinationProblemText(resources, problem, folder),
-                               ecFailed);
+// the wizard's field refuses it before anything is touched, with the sentence
+// the wizard would show. The product's space is weighed here only when its
+// package is unpacked already; else the run weighs it once it is (closing
+// running copies goes on beside the unpacking meanwhile).
+void RefuseUnusableDestination(TInstaller& installer) {
+  const std::u16string refusal = DestinationRefusal(installer.Resources(), installer.DestPath());
+  if (!refusal.empty()) throw EInstallerRefusedError(refusal, ecFailed);
 }
 
 // The wizard as the main window until it closes; its end starts the
@@ -279,8 +267,7 @@ int RunSequence(const std::u16string& commandLine, const TSetupSystem& system, b
     SetInstallLanguage(installer.Settings(), installer.Resources().LanguageName() + u".lng");
   // The product package may have failed while the language was chosen.
   if (installer.ReportProductFailure()) return ecFailed;
-  if (installer.Mode() == imInstall && installer.HasOption(ioAuto) && !RefuseUnusableDestination(installer))
-    return ecFailed;
+  if (installer.Mode() == imInstall && installer.HasOption(ioAuto)) RefuseUnusableDestination(installer);
 
   if (!installer.HasOption(ioSilent)) return RunWizard(installer);
 
