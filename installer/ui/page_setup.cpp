@@ -3,7 +3,9 @@
 #include "installer/core/destination_facts.h"
 #include "installer/core/installer.h"
 #include "installer/core/resources.h"
+#include "installer/product/product_files.h"
 #include "installer/product/product_info_vesk.h"
+#include "installer/script/installer_script.h"
 #include "uxl/sys/locale.h"
 #include "uxl/text/text_utils.h"
 #include "uxl/ui/button.h"
@@ -12,6 +14,9 @@
 #include "uxl/ui/label.h"
 #include "uxl/ui/validation_label_control.h"
 #include "uxl/utils/path.h"
+#include "uxl/utils/win32/filesystem.h"
+
+#include <algorithm>
 
 namespace installer {
 
@@ -50,6 +55,7 @@ std::vector<std::u16string_view> SetupWarnings(const TSetupState& state) {
   if (state.OtherVersionHere) keys.push_back(u"W6");
   if (state.OtherInstallation) keys.push_back(u"W3");
   if (state.SharedFolder) keys.push_back(u"W4");
+  if (state.SharedFolder && state.NamedLikeProduct > 0) keys.push_back(u"W4N");
   return keys;
 }
 
@@ -152,8 +158,9 @@ void TInstallerPageSetup::UpdatePage() {
   const int32_t installed = product.GetInstalledVersion();
   const bool here = !update && installed >= 1;
   const bool reinstall = here && installed == product.GetVersionId();
-  const auto keys = SetupWarnings({update, OtherInstallation(), !update && product.IsDestShared(), reinstall,
-                                   here && !reinstall, Problem_});
+  const bool shared = !update && product.IsDestShared();
+  const auto keys = SetupWarnings({update, OtherInstallation(), shared, reinstall, here && !reinstall, Problem_,
+                                   shared ? static_cast<int>(NamedLikeProduct().size()) : 0});
   for (const auto key : keys) {
     auto& warning = CreateControl<uxl::TUXLValidationLabelControl>({0, 0, 540, 16}, u"");
     warning.SetFont(8, true);
@@ -165,11 +172,35 @@ void TInstallerPageSetup::UpdatePage() {
   Realign();
 }
 
+std::vector<std::u16string> TInstallerPageSetup::NamedLikeProduct() {
+  TInstallerResources& resources = Installer->Resources();
+  const std::u16string& dest = Installer->DestPath();
+  std::vector<std::u16string> named;
+  if (dest.empty()) return named;
+  std::vector<std::u16string> targets = {dest + std::u16string(product_files::ConfigFile)};
+  const TInstallerScriptGroup& components = resources.Script().Components;
+  const std::u16string family = resources.GetLanguageFamily();
+  for (int i = 0; i < components.Count(); ++i)
+    if (components.Items(i)->MatchesLangFamily(family))
+      targets.push_back(resources.ExpandPath(components.Items(i)->Name));
+  for (const auto& target : targets)
+    if (uxl::sys::StartsText(target, dest) && uxl::FileExists(target) &&
+        std::none_of(named.begin(), named.end(), [&](const auto& n) { return uxl::sys::SameText(n, target); }))
+      named.push_back(target);
+  return named;
+}
+
 std::u16string TInstallerPageSetup::WarningText(std::u16string_view key) {
   if (key.starts_with(u"Dest"))
     return DestinationProblemText(Installer->Resources(), Problem_, PathEdit_->Text());
   TInstallerProductInfo& product = Installer->ProductInfo();
   std::u16string text = Text(key);
+  if (key == u"W4N") {
+    const std::vector<std::u16string> named = NamedLikeProduct();
+    text = uxl::ReplaceText(text, u"%1", uxl::IntToStr(static_cast<int64_t>(named.size())), false);
+    const std::u16string& dest = Installer->DestPath();
+    return uxl::ReplaceText(text, u"%2", named.empty() ? u"" : named.front().substr(dest.size()), false);
+  }
   text = uxl::ReplaceText(text, u"%1", product.GetInstalledVersionText(), false);
   return uxl::ReplaceText(text, u"%2", VersionIdText(product.GetVersionId()), false);
 }

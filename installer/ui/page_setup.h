@@ -39,7 +39,8 @@ std::optional<std::u16string> KindSwitchDestPath(const TKindSwitch& change);
 // folder typed cannot be the destination (then alone); what happens to an
 // installation in the folder: updated ("W1"), installed again in the same
 // version ("W5") or another version installed over ("W6"); an installation
-// elsewhere ("W3"); a folder that holds other files ("W4").
+// elsewhere ("W3"); a folder that holds other files ("W4"), some of them
+// named like the product's, which are saved and put back ("W4N").
 struct TSetupState {
   bool Update;
   bool OtherInstallation;  // elsewhere on the computer
@@ -47,6 +48,7 @@ struct TSetupState {
   bool Reinstall = false;
   bool OtherVersionHere = false;
   TDestinationProblem Problem = TDestinationProblem::None;
+  int NamedLikeProduct = 0;
 };
 std::vector<std::u16string_view> SetupWarnings(const TSetupState& state);
 
@@ -75,6 +77,9 @@ class TInstallerPageSetup : public TInstallerPage {
   void DecideTypedPath();
   // The warning for Key with the page's replacements.
   std::u16string WarningText(std::u16string_view key);
+  // The files of the folder that the product's files would replace: each is
+  // saved before and put back by the uninstaller.
+  std::vector<std::u16string> NamedLikeProduct();
   void UpdateSpace(const TDestinationFacts& facts);
   const TDestinationFacts& Facts();
   void SetPath(const std::u16string& path);

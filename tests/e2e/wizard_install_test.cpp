@@ -782,12 +782,23 @@ VESK_DISPLAY_TEST_F(Wizard, RussianWalkOffersTheAddonsAndPassesTheirChoices) {
   EXPECT_TRUE(ui::WaitUntil([&] { return !::IsWindow(uninstall); }, 30s));
 }
 
+// A visible control of the form whose text holds Part.
+ui::TControlInfo FindHolding(HWND form, std::u16string_view part) {
+  for (const ui::TControlInfo& c : ui::ListControls(form))
+    if (c.Visible && c.Text.find(part) != std::u16string::npos) return c;
+  return {};
+}
+
 VESK_DISPLAY_TEST_F(Wizard, TypedFolderWithOtherFilesIsWarnedOfAndKeepsThem) {
   const vesk_test::ScratchDir scratch;
   const std::u16string folder = scratch / u"Tools";
   ASSERT_TRUE(uxl::ForceDirectories(folder));
   vesk_test::WriteFileBytes(folder + u"\\notes.txt", "mine");
   vesk_test::WriteFileBytes(folder + u"\\Vesk.exe.bak", "also mine");
+  // Named like files of the product: replaced, but saved first and put back.
+  ASSERT_TRUE(uxl::ForceDirectories(folder + u"\\Docs"));
+  vesk_test::WriteFileBytes(folder + u"\\Docs\\ReadMe.txt", "my read-me");
+  vesk_test::WriteFileBytes(folder + u"\\Vesk.ini", "[Mine]\r\nKey=1\r\n");
   const HWND form = StartWizard(Setup);
   ASSERT_TRUE(form);
   ASSERT_TRUE(WalkToSetupPage(form, Program));
@@ -801,6 +812,9 @@ VESK_DISPLAY_TEST_F(Wizard, TypedFolderWithOtherFilesIsWarnedOfAndKeepsThem) {
       u"This folder already holds other files. Setup adds Vesk beside them and leaves "
       u"them alone; uninstalling removes only the files of Vesk.";
   ASSERT_TRUE(ui::WaitUntil([&] { return Find(form, w4).Handle != nullptr; }, 5s));
+  // Said before anything happens: how many, and what becomes of them.
+  EXPECT_TRUE(FindHolding(form, u"2 of these files have the names of files of Vesk").Handle);
+  EXPECT_TRUE(FindHolding(form, u"put back when Vesk is uninstalled").Handle);
   // The edit shows what was typed; the destination has its backslash.
   EXPECT_EQ(Utf8(PathEdit(form).Text), Utf8(folder));
   ui::SavePng(ui::CaptureClient(form), vesk_test::ResultPath(u"wizard-setup-shared.png"));
@@ -827,14 +841,11 @@ VESK_DISPLAY_TEST_F(Wizard, TypedFolderWithOtherFilesIsWarnedOfAndKeepsThem) {
   EXPECT_FALSE(uxl::DirectoryExists(profile)) << "the profile stayed though its removal was chosen";
   EXPECT_EQ(FileBytes(folder + u"\\notes.txt"), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
   EXPECT_TRUE(uxl::FileExists(folder + u"\\Vesk.exe.bak"));
+  const std::vector<uint8_t> readMe = FileBytes(folder + u"\\Docs\\ReadMe.txt");
+  EXPECT_EQ(std::string(readMe.begin(), readMe.end()), "my read-me");
+  const std::vector<uint8_t> config = FileBytes(folder + u"\\Vesk.ini");
+  EXPECT_EQ(std::string(config.begin(), config.end()), "[Mine]\r\nKey=1\r\n");
   RemoveTree(profile);
-}
-
-// A visible control of the form whose text holds Part.
-ui::TControlInfo FindHolding(HWND form, std::u16string_view part) {
-  for (const ui::TControlInfo& c : ui::ListControls(form))
-    if (c.Visible && c.Text.find(part) != std::u16string::npos) return c;
-  return {};
 }
 
 // Each folder that cannot be the destination, typed over the default one,

@@ -82,6 +82,9 @@ TEST(SetupPage, WarningsByState) {
       // What is in the folder: the same version again, or another one installed over.
       {{false, false, false, true}, {u"W5"}},
       {{false, false, true, false, true}, {u"W6", u"W4"}},
+      // Files of the folder named like the product's: saved and put back, and said so.
+      {{false, false, true, false, false, TDestinationProblem::None, 2}, {u"W4", u"W4N"}},
+      {{false, false, false, false, false, TDestinationProblem::None, 2}, {}},
       // A folder that cannot be the destination: its reason alone, nothing about what it holds.
       {{true, true, true, false, false, TDestinationProblem::Relative}, {u"DestRelative"}},
       {{false, false, false, false, false, TDestinationProblem::NotEnoughSpace}, {u"DestNoSpace"}},
