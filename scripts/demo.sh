@@ -117,8 +117,9 @@ silently: it closes running copies of the player, writes the files above,
 configuration "Vesk.ini", registers the shell integration through the
 product's "Elevator.exe" and creates the shortcuts. Over an older version it
 first saves the installation and the users' profiles into a ZIP archive in
-"!Backup\", migrates the profiles and clears the old files. "Uninstall.exe"
-restarts itself from the temporary folder and removes the product again.
+"!Backup\", migrates the profiles and deletes the old files it can prove are
+the product's (nothing of the user's). "Uninstall.exe" restarts itself from
+the temporary folder and removes the product again.
 Look at the prefix yourself:
   WINEPREFIX=$WINEPREFIX $VESK_WINE64 regedit
 The same setup without /SILENT is a wizard: the language window, then the
