@@ -112,8 +112,9 @@ bool TInstallerApplicationRepository::WriteEntry(const std::u16string& keyName, 
   uxl::RegistryWriteString(k, u"InstallLocation", uxl::ExtractFilePath(uninstallerPath));
   uxl::RegistryWriteString(k, u"Publisher", publisher);
   if (installedBytes != 0)
-    uxl::RegistryWriteInteger(k, u"EstimatedSize",
-                              static_cast<uint32_t>(std::min<uint64_t>((installedBytes + 1023) / 1024, UINT32_MAX)));
+    uxl::RegistryWriteInteger(
+        k, u"EstimatedSize",
+        static_cast<uint32_t>(std::min<uint64_t>((installedBytes + 1023) / 1024, UINT32_MAX)));
   // Quoted, as Windows expects a command line: below "C:\Program Files\" an
   // unquoted path would make the system try "C:\Program.exe" first.
   std::u16string command(1, u'"');
@@ -139,12 +140,9 @@ std::u16string TInstallerApplicationRepository::InstallationKeyName(std::u16stri
   return FolderKeyName(main, folder);
 }
 
-bool TInstallerApplicationRepository::RegisterInstallation(std::u16string_view name,
-                                                           std::u16string_view uninstallerPath,
-                                                           std::u16string_view version,
-                                                           std::u16string_view publisher,
-                                                           std::u16string_view homePage,
-                                                           uint64_t installedBytes) {
+bool TInstallerApplicationRepository::RegisterInstallation(
+    std::u16string_view name, std::u16string_view uninstallerPath, std::u16string_view version,
+    std::u16string_view publisher, std::u16string_view homePage, uint64_t installedBytes) {
   const std::u16string folder = uxl::ExtractFilePath(uninstallerPath);
   const std::u16string main = KeyNameOf(name);
   const std::u16string keyName = InstallationKeyName(name, folder);

@@ -133,8 +133,8 @@ std::vector<TReplacedFile> ReplacedFiles(uxl::TUXLIniFile& record, std::u16strin
     const std::u16string archive = record.ReadString(ReplacedSection, key + u".Archive", u"");
     const std::u16string entry = record.ReadString(ReplacedSection, key + u".Entry", u"");
     // The archive is one of the destination's own backups, nothing named elsewhere.
-    if (path.empty() || archive.empty() || entry.empty() || archive.find_first_of(u"\\/:") != std::u16string::npos ||
-        archive == u"." || archive == u"..")
+    if (path.empty() || archive.empty() || entry.empty() ||
+        archive.find_first_of(u"\\/:") != std::u16string::npos || archive == u"." || archive == u"..")
       continue;
     files.push_back({path, std::u16string(destPath) + u"!Backup\\" + archive, entry});
   }

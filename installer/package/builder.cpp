@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <limits>
+#include <memory>
 
 namespace installer {
 
@@ -122,7 +122,8 @@ void TSetupPackageBuilder::Commit(uxl::TStream& stream, int level) {
         if (!file) {
           file = uxl::TUXLFileStream::OpenRead(p.Path);
           if (file->GetSize() != p.Size)
-            throw uxl::EInvalidOperation(u"TSetupPackageBuilder: \"" + p.Path + u"\" changed while it was packed");
+            throw uxl::EInvalidOperation(u"TSetupPackageBuilder: \"" + p.Path +
+                                         u"\" changed while it was packed");
         }
         file->ReadBuffer(buffer, n);
       }

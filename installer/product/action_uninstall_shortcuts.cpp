@@ -25,7 +25,8 @@ void TInstallerActionUninstallShortcuts::Execute() {
       continue;
     DeleteFileOrSchedule(link);
     const std::u16string folder = uxl::ExtractFilePath(link);
-    if (!uxl::IsShellFolder(folder) && uxl::RemoveEmptyFolder(folder)) LogLine(u"Deleted the folder " + folder);
+    if (!uxl::IsShellFolder(folder) && uxl::RemoveEmptyFolder(folder))
+      LogLine(u"Deleted the folder " + folder);
   }
   TInstallerApplicationRepository::UnregisterInstallation(ProductInfo().GetName(), dest);
 }

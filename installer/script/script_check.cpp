@@ -13,7 +13,7 @@ namespace installer {
 namespace {
 
 // What the resources replace in a target; names match with case.
-constexpr std::array<std::u16string_view, 8> Variables = {u"DEST", u"TEMP",    u"LINK",      u"NAME",
+constexpr std::array<std::u16string_view, 8> Variables = {u"DEST",    u"TEMP",    u"LINK",      u"NAME",
                                                           u"VERSION", u"DESKTOP", u"STARTMENU", u"PROGRAMS"};
 // Written by every setup beside the product's files: a shortcut may lead to it.
 constexpr std::u16string_view Uninstaller = u"$DEST\\Uninstall.exe";
@@ -96,7 +96,8 @@ void CheckComponents(const TInstallerScriptGroup& components, std::vector<std::u
 
 std::vector<std::u16string> ScriptProblems(const TInstallerScript& script) {
   std::vector<std::u16string> problems;
-  for (const TInstallerScriptGroup* group : {&script.Components, &script.Shortcuts, &script.Actions, &script.License})
+  for (const TInstallerScriptGroup* group :
+       {&script.Components, &script.Shortcuts, &script.Actions, &script.License})
     CheckAttributes(*group, problems);
   std::map<std::u16string, std::vector<std::u16string>> written;
   CheckComponents(script.Components, problems, written);

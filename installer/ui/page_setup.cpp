@@ -159,8 +159,8 @@ void TInstallerPageSetup::UpdatePage() {
   const bool here = !update && installed >= 1;
   const bool reinstall = here && installed == product.GetVersionId();
   const bool shared = !update && product.IsDestShared();
-  const auto keys = SetupWarnings({update, OtherInstallation(), shared, reinstall, here && !reinstall, Problem_,
-                                   shared ? static_cast<int>(NamedLikeProduct().size()) : 0});
+  const auto keys = SetupWarnings({update, OtherInstallation(), shared, reinstall, here && !reinstall,
+                                   Problem_, shared ? static_cast<int>(NamedLikeProduct().size()) : 0});
   for (const auto key : keys) {
     auto& warning = CreateControl<uxl::TUXLValidationLabelControl>({0, 0, 540, 16}, u"");
     warning.SetFont(8, true);
@@ -185,7 +185,8 @@ std::vector<std::u16string> TInstallerPageSetup::NamedLikeProduct() {
       targets.push_back(resources.ExpandPath(components.Items(i)->Name));
   for (const auto& target : targets)
     if (uxl::sys::StartsText(target, dest) && uxl::FileExists(target) &&
-        std::none_of(named.begin(), named.end(), [&](const auto& n) { return uxl::sys::SameText(n, target); }))
+        std::none_of(named.begin(), named.end(),
+                     [&](const auto& n) { return uxl::sys::SameText(n, target); }))
       named.push_back(target);
   return named;
 }

@@ -111,7 +111,7 @@ TEST_F(FaultsHostileInput, ScriptsThatWouldInstallElsewhereAreRefused) {
   struct TCase {
     const char* What;
     std::vector<std::pair<std::u16string, std::u16string>> Components;
-    std::string Shortcuts;  // <File> entries of <Shortcuts>
+    std::string Shortcuts;      // <File> entries of <Shortcuts>
     std::string Find, Replace;  // a change of the script's text
     const char* Says;
   };
@@ -124,11 +124,24 @@ TEST_F(FaultsHostileInput, ScriptsThatWouldInstallElsewhereAreRefused) {
       {"rooted", {{u"\\evil.txt", u"F"}}, "", "", "", "full path"},
       {"a full path", {{u"C:\\VeskEvil\\evil.txt", u"F"}}, "", "", "", "full path"},
       {"an unknown variable", {{u"$DESTT\\a.txt", u"F"}}, "", "", "", "\"$DESTT\""},
-      {"the same target twice", {{u"$DEST\\a.txt", u"F"}, {u"$DEST\\A.TXT", u"F"}}, "", "", "", "written twice"},
-      {"a misspelt attribute", {{u"$DEST\\a.txt", u"F"}}, "", "<File name=", "<File langfamily=\"EN\" name=",
+      {"the same target twice",
+       {{u"$DEST\\a.txt", u"F"}, {u"$DEST\\A.TXT", u"F"}},
+       "",
+       "",
+       "",
+       "written twice"},
+      {"a misspelt attribute",
+       {{u"$DEST\\a.txt", u"F"}},
+       "",
+       "<File name=",
+       "<File langfamily=\"EN\" name=",
        "\"langfamily\""},
-      {"a shortcut to a file not installed", {{u"$DEST\\a.txt", u"F"}},
-       "<File name=\"$DESKTOP\\Evil.lnk\">$DEST\\b.exe</File>", "", "", "does not install"},
+      {"a shortcut to a file not installed",
+       {{u"$DEST\\a.txt", u"F"}},
+       "<File name=\"$DESKTOP\\Evil.lnk\">$DEST\\b.exe</File>",
+       "",
+       "",
+       "does not install"},
   };
   const std::u16string dest = Scratch / u"Dest\\";
   const std::u16string log = Scratch / u"refused.log";
@@ -140,8 +153,8 @@ TEST_F(FaultsHostileInput, ScriptsThatWouldInstallElsewhereAreRefused) {
     if (!c.Find.empty()) xml.replace(xml.find(c.Find), c.Find.size(), c.Replace);
     const std::u16string setup =
         faults::MakeSetup(Scratch.Path(), u"VeskFaultsSetup.exe", xml, {{u"F", "content"}});
-    EXPECT_EQ(faults::RunWithCommandLine(setup, u"\"" + setup + u"\" /AUTO=\"" + dest + u"\" /SILENT /LOG=\"" +
-                                                    log + u"\""),
+    EXPECT_EQ(faults::RunWithCommandLine(
+                  setup, u"\"" + setup + u"\" /AUTO=\"" + dest + u"\" /SILENT /LOG=\"" + log + u"\""),
               1);
     const std::vector<uint8_t> bytes = FileBytes(log);
     const std::string text(bytes.begin(), bytes.end());

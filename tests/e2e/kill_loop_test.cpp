@@ -51,8 +51,7 @@ std::map<std::u16string, std::vector<uint8_t>> Files(const std::u16string& folde
     } while (uxl::FindNext(info));
   }
   for (const auto& sub : subfolders)
-    for (auto& [name, bytes] : Files(sub))
-      files[sub.substr(folder.size()) + name] = std::move(bytes);
+    for (auto& [name, bytes] : Files(sub)) files[sub.substr(folder.size()) + name] = std::move(bytes);
   return files;
 }
 
@@ -124,7 +123,8 @@ TEST_F(KillLoop, AnUpdateKilledAtAnyStepAndRunAgainKeepsTheUsersContent) {
 
   for (int point = 1; point <= KillPoints; ++point) {
     const size_t killAt = lines * static_cast<size_t>(point) / (KillPoints + 1);
-    const std::string when = "killed after log line " + std::to_string(killAt) + " of " + std::to_string(lines);
+    const std::string when =
+        "killed after log line " + std::to_string(killAt) + " of " + std::to_string(lines);
     SCOPED_TRACE(when);
     Installed501();
     const std::u16string log = Scratch / (u"killed " + uxl::IntToStr(point) + u".log");
@@ -142,8 +142,9 @@ TEST_F(KillLoop, AnUpdateKilledAtAnyStepAndRunAgainKeepsTheUsersContent) {
   }
 
   // What an uninstallation leaves is the user's content and nothing else.
-  ASSERT_EQ(RunSetup(Dest + u"Uninstall.exe", u"/AUTO /SILENT /PATH=\"" + Dest.substr(0, Dest.size() - 1) + u"\""),
-            0);
+  ASSERT_EQ(
+      RunSetup(Dest + u"Uninstall.exe", u"/AUTO /SILENT /PATH=\"" + Dest.substr(0, Dest.size() - 1) + u"\""),
+      0);
   std::map<std::u16string, std::vector<uint8_t>> left = Files(Dest);
   std::map<std::u16string, std::vector<uint8_t>> expected;
   for (const auto& [path, content] : UserContent())
